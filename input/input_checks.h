@@ -1,0 +1,12 @@
+#pragma once
+// Inputs that the formulas of the calculation cannot take. Each check writes one clear
+// console message naming the value and what is allowed, and returns false.
+#include "input/run_parameters.h"
+
+// What the cross-section models need: INT(ZP) in 1..92; energy, ZT, AT and density positive.
+bool modelInputsAcceptable(const RunParameters& params);
+
+// Everything the calculation needs beyond the models: the model inputs, a charge not above ZP,
+// a positive projectile mass, positive minimum and maximum steps and, with the stopping-power
+// correction on, two distinct stopping-power points (E1 ≠ E2 and S1 ≠ S2).
+bool runInputsAcceptable(const RunParameters& params);

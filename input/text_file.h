@@ -1,0 +1,35 @@
+#pragma once
+// A sequential formatted text file: every character of a line is kept (no control column),
+// lines end with CR LF.
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "input/text_format.h"
+
+class TextFile {
+ public:
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();
+
+  // Opens the file for writing from its beginning (an existing file is overwritten).
+  bool open(const std::string& name);
+  bool isOpen() const { return file_ != nullptr; }
+  // Output through a line format, and free-form output.
+  void write(std::string_view format, std::initializer_list<FieldValue> values = {});
+  void writeFree(std::initializer_list<FieldValue> values);
+  // Pushes every line written so far to the disk.
+  bool flush();
+  // False when a write or the close failed.
+  bool close();
+  bool good() const { return good_; }
+
+ private:
+  void putLine(const std::string& line);
+
+  std::FILE* file_ = nullptr;
+  bool good_ = true;
+};

@@ -1,0 +1,95 @@
+#pragma once
+// Line formats, free-form output and field input: the one text layer through which every
+// console line, result-file line and parameter-file record of both programs is made.
+//
+// All texts inside the layer are code page 437 bytes. Formats and text values written in
+// the sources as UTF-8 have their "²" and "µ" turned into the single bytes 0xFD and 0xE6
+// (toCodePage437) before any width is counted.
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One value of an output list.
+class FieldValue {
+ public:
+  enum class Kind { Integer, Real, Double, Text };
+  FieldValue(int32_t v) : kind_(Kind::Integer), integer_(v) {}
+  FieldValue(float v) : kind_(Kind::Real), real_(v) {}
+  FieldValue(double v) : kind_(Kind::Double), double_(v) {}
+  FieldValue(const char* s) : kind_(Kind::Text), text_(s) {}
+  FieldValue(std::string_view s) : kind_(Kind::Text), text_(s) {}
+  FieldValue(const std::string& s) : kind_(Kind::Text), text_(s) {}
+
+  Kind kind() const { return kind_; }
+  int32_t integer() const { return integer_; }
+  float real() const { return real_; }
+  double doubleReal() const { return double_; }
+  std::string_view text() const { return text_; }
+
+ private:
+  Kind kind_;
+  int32_t integer_ = 0;
+  float real_ = 0.0f;
+  double double_ = 0.0;
+  std::string_view text_;
+};
+
+// UTF-8 "²" and "µ" become the code page 437 bytes 0xFD and 0xE6; other bytes are kept.
+std::string toCodePage437(std::string_view utf8);
+
+// The lines a line format writes with the given values (control column included, no line
+// ends). keepOpen is set when the format ends with '\'.
+struct FormattedLines {
+  std::vector<std::string> lines;
+  bool keepOpen = false;
+};
+FormattedLines formatLines(std::string_view format, std::span<const FieldValue> values);
+inline FormattedLines formatLines(std::string_view format, std::initializer_list<FieldValue> values) {
+  return formatLines(format, std::span<const FieldValue>(values.begin(), values.size()));
+}
+
+// The lines free-form output writes for a value list; each starts with the blank of the
+// control column and holds at most 79 further columns.
+std::vector<std::string> freeFormLines(std::span<const FieldValue> values);
+inline std::vector<std::string> freeFormLines(std::initializer_list<FieldValue> values) {
+  return freeFormLines(std::span<const FieldValue>(values.begin(), values.size()));
+}
+
+// Where a field read stores its value.
+class FieldTarget {
+ public:
+  FieldTarget(float& v) : real_(&v) {}
+  FieldTarget(int32_t& v) : integer_(&v) {}
+  float* real() const { return real_; }
+  int32_t* integer() const { return integer_; }
+
+ private:
+  float* real_ = nullptr;
+  int32_t* integer_ = nullptr;
+};
+
+// Field input: reads the lines a line format covers ('/' moves to the next line) and stores
+// the fields in the targets. False on a malformed field, a missing line or the end of the
+// input; the targets may then hold partial values and must not be used. `lines` are the
+// record's lines without their line ends; `next` is the index of the next unread line and
+// is advanced past the lines consumed.
+bool readFields(std::string_view format, const std::vector<std::string>& lines, size_t& next,
+                std::initializer_list<FieldTarget> targets);
+
+// Free-form input of one number from a typed line.
+enum class FreeNumber {
+  Value,      // a number was read into the value
+  Unchanged,  // a comma or slash came before any value: the variable keeps its value
+  Empty,      // the line holds only blanks and tabs: the read waits for the next line
+  Malformed,  // the first item is not a number
+};
+FreeNumber parseFreeReal(std::string_view line, float& value);
+FreeNumber parseFreeInteger(std::string_view line, int32_t& value);
+
+// Console answers: the two-character answer buffer of a typed line, and the yes rule
+// ("y" or "Y" followed by a blank or nothing).
+std::string answerBuffer(std::string_view line);
+bool isYes(std::string_view answer);

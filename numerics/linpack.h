@@ -1,0 +1,17 @@
+#pragma once
+// LINPACK LU factorisation and solution (dense and banded) and the level-1 BLAS kernels, in
+// single precision. Arrays are passed by their first element and stored column by column;
+// indices that a caller sees (IPVT, INFO, ISAMAX) are 1-based.
+#include <cstdint>
+
+void SGEFA(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& INFO);
+void SGESL(const float* A, int32_t LDA, int32_t N, const int32_t* IPVT, float* B, int32_t JOB);
+void SGBFA(float* ABD, int32_t LDA, int32_t N, int32_t ML, int32_t MU, int32_t* IPVT, int32_t& INFO);
+void SGBSL(const float* ABD, int32_t LDA, int32_t N, int32_t ML, int32_t MU, const int32_t* IPVT,
+           float* B, int32_t JOB);
+
+int32_t ISAMAX(int32_t N, const float* SX, int32_t INCX);
+void SAXPY(int32_t N, float SA, const float* SX, int32_t INCX, float* SY, int32_t INCY);
+float SDOT(int32_t N, const float* SX, int32_t INCX, const float* SY, int32_t INCY);
+void SSCAL(int32_t N, float SA, float* SX, int32_t INCX);
+float SNRM2(int32_t N, const float* SX, int32_t INCX);
