@@ -38,6 +38,9 @@ class Console {
  private:
   void emitLine(const std::string& line);
   bool nextLine(std::string& line);
+  // Waits for a typed line that holds a value; ends the program when none can be read.
+  template <typename Number>
+  Number readNumber(Number current, const char* expected, FreeNumber (*parse)(std::string_view, Number&));
 
   std::istream* in_;
   std::ostream* out_;

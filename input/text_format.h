@@ -88,6 +88,9 @@ enum class FreeNumber {
 };
 FreeNumber parseFreeReal(std::string_view line, float& value);
 FreeNumber parseFreeInteger(std::string_view line, int32_t& value);
+// The first item of a typed line: from the first character that is not a blank or a tab to
+// the next blank, tab, comma or slash (empty for a blank line).
+std::string_view freeInputItem(std::string_view line);
 
 // Console answers: the two-character answer buffer of a typed line, and the yes rule
 // ("y" or "Y" followed by a blank or nothing).

@@ -1,0 +1,127 @@
+#include "input/console.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <span>
+
+namespace {
+
+// Bytes that separate a new console line from the previous one, by its control character.
+std::string_view separation(char control, bool firstLine) {
+  switch (control) {
+    case '0':
+      return firstLine ? "\r\n" : "\r\n\r\n";
+    case '1':
+      return firstLine ? "\x0C\x08 \r" : "\r\n\x0C\x08 \r";
+    case '+':
+      return "\r";
+    default:
+      // The first line of the process needs no line feed before it.
+      return firstLine ? "" : "\r\n";
+  }
+}
+
+}  // namespace
+
+Console::Console(std::istream& in, std::ostream& out) : in_(&in), out_(&out) {}
+
+void Console::write(std::string_view format, std::initializer_list<FieldValue> values) {
+  const FormattedLines formatted = formatLines(format, std::span<const FieldValue>(values.begin(), values.size()));
+  for (const std::string& line : formatted.lines) emitLine(line);
+  lineOpen_ = formatted.keepOpen;
+  out_->flush();
+}
+
+void Console::writeFree(std::initializer_list<FieldValue> values) {
+  for (const std::string& line : freeFormLines(std::span<const FieldValue>(values.begin(), values.size()))) {
+    emitLine(line);
+  }
+  out_->flush();
+}
+
+// The separation is emitted when a line begins; a line that continues a line left open by
+// '\' shows all its characters, its first included.
+void Console::emitLine(const std::string& line) {
+  if (lineOpen_) {
+    *out_ << line;
+    lineOpen_ = false;
+  } else {
+    // An empty line (from '/') has no control character: it is a plain new line.
+    const char control = line.empty() ? ' ' : line[0];
+    *out_ << separation(control, !anyOutput_);
+    if (!line.empty()) *out_ << std::string_view(line).substr(1);
+  }
+  anyOutput_ = true;
+}
+
+bool Console::nextLine(std::string& line) {
+  out_->flush();  // the prompt must be visible before the program waits
+  lineOpen_ = false;
+  if (!std::getline(*in_, line)) {
+    inputEnded_ = true;
+    line.clear();
+    return false;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+bool Console::askYes() {
+  std::string line;
+  nextLine(line);  // the end of the input reads as an empty line: no
+  return isYes(answerBuffer(line));
+}
+
+template <typename Number>
+Number Console::readNumber(Number current, const char* expected,
+                           FreeNumber (*parse)(std::string_view, Number&)) {
+  std::string line;
+  while (nextLine(line)) {
+    Number value = current;
+    switch (parse(line, value)) {
+      case FreeNumber::Value:
+        return value;
+      case FreeNumber::Unchanged:
+        return current;
+      case FreeNumber::Empty:
+        continue;
+      case FreeNumber::Malformed:
+        writeFree({" Input error: " + std::string(expected) + " was expected, but \"" +
+                   std::string(freeInputItem(line)) + "\" was typed."});
+        endProgram();
+    }
+  }
+  writeFree({" Input error: " + std::string(expected) + " was expected, but the input has ended."});
+  endProgram();
+}
+
+float Console::readReal(float current) { return readNumber(current, "a number", &parseFreeReal); }
+
+int32_t Console::readInteger(int32_t current) { return readNumber(current, "an integer", &parseFreeInteger); }
+
+void Console::finish() {
+  if (anyOutput_) *out_ << "\r\n";
+  anyOutput_ = false;
+  lineOpen_ = false;
+  out_->flush();
+}
+
+void Console::rebind(std::istream& in, std::ostream& out) {
+  in_ = &in;
+  out_ = &out;
+  lineOpen_ = false;
+  anyOutput_ = false;
+  inputEnded_ = false;
+}
+
+Console& console() {
+  static Console standard(std::cin, std::cout);
+  return standard;
+}
+
+void endProgram() {
+  console().finish();
+  std::fflush(stdout);
+  std::exit(0);
+}
