@@ -98,6 +98,14 @@ struct TextScan {
   bool sign() const { return peek() == '+' || peek() == '-'; }
 };
 
+// Whether a decimal text that a float cannot hold is too small (rather than too large).
+bool belowFloatRange(const std::string& number, int32_t exponent) {
+  double wide = 0.0;
+  const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), wide);
+  if (error == std::errc()) return std::fabs(wide) < 1.0;
+  return exponent < 0;
+}
+
 }  // namespace
 
 DecimalDigits exactDigits(double value) {
@@ -213,6 +221,10 @@ bool readRealText(std::string_view text, int32_t impliedDecimals, bool bareSignE
   const char* end = number.data() + number.size();
   float parsed = 0.0f;
   const auto [stop, error] = std::from_chars(number.data(), end, parsed);
+  if (error == std::errc::result_out_of_range && belowFloatRange(number, exponent)) {
+    value = number[0] == '-' ? -0.0f : 0.0f;  // too small for a float: it reads as zero
+    return true;
+  }
   if (error != std::errc() || stop != end) return false;
   value = parsed;
   return true;

@@ -1,0 +1,143 @@
+// The console byte protocol (control column, open lines, line ends) and typed input.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "input/console.h"
+
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void type(const std::string& lines) { in_.str(lines); }
+  std::string shown() const { return out_.str(); }
+
+  std::istringstream in_;
+  std::ostringstream out_;
+  Console console_{in_, out_};
+};
+
+TEST_F(ConsoleTest, SeparationIsEmittedWhenTheNewLineBegins) {
+  const struct {
+    const char* format;
+    const char* bytes;
+  } cases[] = {
+      {"(' new line')", "\r\nnew line"},
+      {"('xother')", "\r\nother"},  // any other character is a new line too
+      {"('0after empty')", "\r\n\r\nafter empty"},
+      {"('1page')", "\r\n\x0C\x08 \rpage"},
+      {"('+over')", "\rover"},  // back to the line start
+  };
+  for (const auto& c : cases) {
+    std::istringstream in;
+    std::ostringstream out;
+    Console console(in, out);
+    console.write("(' first')");
+    console.write(c.format);
+    EXPECT_EQ(out.str(), std::string("first") + c.bytes) << c.format;
+  }
+}
+
+TEST_F(ConsoleTest, TheFirstLineOfTheProcessHasNoLineFeedBeforeIt) {
+  const struct {
+    const char* format;
+    const char* bytes;
+  } cases[] = {
+      {"(' a')", "a"},
+      {"('0a')", "\r\na"},
+      {"('1a')", "\x0C\x08 \ra"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in;
+    std::ostringstream out;
+    Console console(in, out);
+    console.write(c.format);
+    EXPECT_EQ(out.str(), c.bytes) << c.format;
+  }
+}
+
+TEST_F(ConsoleTest, PromptKeepsTheLineOpenForTheNextOutput) {
+  console_.write("(2X,'Projectile mass =',F4.0,' Change? (No/y) ',\\)", {40.0f});
+  console_.write("(A,\\)", {" more "});  // continues the line: its first blank is shown
+  console_.writeFree({"x"});
+  console_.write("(' next')");
+  EXPECT_EQ(shown(), " Projectile mass = 40. Change? (No/y)  more  x\r\nnext");
+}
+
+TEST_F(ConsoleTest, AfterAReadTheNextLineStartsNormally) {
+  type("n\n");
+  console_.write("(A,\\)", {" (No/y) "});
+  EXPECT_FALSE(console_.askYes());
+  console_.write("(A,\\)", {" New value? "});
+  EXPECT_EQ(shown(), "(No/y) \r\nNew value? ");
+}
+
+TEST_F(ConsoleTest, MultiLineStatementsAndEmptyLines) {
+  console_.write("(' a'/' b'//)");
+  console_.writeFree({" "});
+  EXPECT_EQ(shown(), "a\r\nb\r\n\r\n\r\n ");
+}
+
+TEST_F(ConsoleTest, FinishEndsTheLastLineOnce) {
+  console_.finish();
+  EXPECT_EQ(shown(), "");  // nothing written, nothing to end
+  console_.writeFree({" µg/cm²"});
+  console_.finish();
+  console_.finish();
+  console_.write("(' again')");  // a fresh line: no separation before it
+  EXPECT_EQ(shown(), " \xE6g/cm\xFD\r\nagain");
+}
+
+TEST_F(ConsoleTest, AnswersFollowTheYesRule) {
+  type("Y   \nye\n y\n\ny\r\n");
+  EXPECT_TRUE(console_.askYes());
+  EXPECT_FALSE(console_.askYes());
+  EXPECT_FALSE(console_.askYes());
+  EXPECT_FALSE(console_.askYes());
+  EXPECT_TRUE(console_.askYes());  // a typed CR LF line end
+  EXPECT_FALSE(console_.inputEnded());
+  EXPECT_FALSE(console_.askYes());  // the end of the input is an empty line
+  EXPECT_TRUE(console_.inputEnded());
+}
+
+TEST_F(ConsoleTest, NumberReadsWaitForAValue) {
+  type("\n  \n\t\n2.5 junk\n,\n / 9\n1.5D2\n\n42\n,\n");
+  EXPECT_EQ(console_.readReal(1.0f), 2.5f);
+  EXPECT_EQ(console_.readReal(1.0f), 1.0f);
+  EXPECT_EQ(console_.readReal(3.0f), 3.0f);
+  EXPECT_EQ(console_.readReal(1.0f), 150.0f);
+  EXPECT_EQ(console_.readInteger(0), 42);
+  EXPECT_EQ(console_.readInteger(60), 60);
+  EXPECT_FALSE(console_.inputEnded());
+}
+
+// A failed number read ends the program normally after its message. The message is sent to
+// the error stream here so that the death test can see it.
+void readRealFrom(const char* typed) {
+  std::istringstream in(typed);
+  console().rebind(in, std::cerr);
+  console().readReal(0.0f);
+}
+
+void readIntegerFrom(const char* typed) {
+  std::istringstream in(typed);
+  console().rebind(in, std::cerr);
+  console().readInteger(0);
+}
+
+TEST(ConsoleDeathTest, UnreadableNumberEndsTheProgramWithAMessage) {
+  EXPECT_EXIT(readRealFrom("abc def\n"), ::testing::ExitedWithCode(0),
+              "Input error: a number was expected, but \"abc\" was typed\\.\r\n$");
+  EXPECT_EXIT(readIntegerFrom("\n4.5\n"), ::testing::ExitedWithCode(0),
+              "Input error: an integer was expected, but \"4\\.5\" was typed\\.");
+}
+
+TEST(ConsoleDeathTest, EndOfInputAtANumberEndsTheProgram) {
+  EXPECT_EXIT(readRealFrom(""), ::testing::ExitedWithCode(0),
+              "Input error: a number was expected, but the input has ended\\.");
+  EXPECT_EXIT(readIntegerFrom("\n \n"), ::testing::ExitedWithCode(0),
+              "Input error: an integer was expected, but the input has ended\\.");
+}
+
+}  // namespace
