@@ -1,0 +1,149 @@
+// Runs the built korvel-setup in a fresh folder with scripted standard input and compares its
+// console text and the rewritten ruziri.dat byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class SetupProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("korvel-setup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Runs the program with `answers` on standard input; gives its console text.
+  std::string run(const std::string& answers) const {
+    writeBytes(folder_ / "answers", answers);
+    const std::string command = "cd '" + folder_.string() + "' && '" KORVEL_BINARY_DIR
+                                "/korvel-setup' < answers > console";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return readBytes(folder_ / "console");
+  }
+  fs::path file() const { return folder_ / "ruziri.dat"; }
+
+  fs::path folder_;
+};
+
+// A hand-edited file: values in their columns but not in the program's own notation.
+const std::string kHandEdited =
+    "  12.  18.  40.   6.  12.01\r\n"
+    "\r\n"
+    "   10.000    2.250       .10\r\n"
+    "\r\n"
+    "   12.500    1.250    5.000    2.500  0\r\n"
+    "\r\n"
+    " 0.25            1000.      1.0E-4    0.000001\r\n"
+    "any note\r\n"
+    "  0 64\r\n"
+    "\r\n";
+
+// The same values as the program writes them, with the report settings `line9`.
+std::string rewritten(const std::string& line9) {
+  return "  12.  18.  40.   6.  12.01\r\n"
+         "\r\n"
+         "   10.000    2.250       .10\r\n"
+         "\r\n"
+         "   12.500    1.250    5.000    2.500  0\r\n"
+         "\r\n"
+         "   .250       .100E+04   .1000E-03   .1000E-05\r\n"
+         "\r\n" +
+         line9 + "\r\n\r\n";
+}
+
+const std::string kQuestion =
+    " \r\n"
+    "  Want fully explained data and cross sections on first page of output? (NO/y)\r\n"
+    "(Type 'return' for reduced printing, 'y' for this option ) ";
+const std::string kLineCountPrompt = "\r\n \r\n Enter number of lines per page of your printer : ";
+const std::string kEnd = "\r\n \r\n  end of setup ...\r\n \r\n";
+
+TEST_F(SetupProgram, RewritesOnlyTheReportSettings) {
+  struct Case {
+    const char* answers;
+    std::string console;
+    std::string line9;
+  };
+  const Case cases[] = {
+      {"y\n60\n", kQuestion + kLineCountPrompt + kEnd, "  1 60"},
+      {"Y \n  72  extra words\n", kQuestion + kLineCountPrompt + kEnd, "  1 72"},
+      // Reduced printing keeps the line count of the file.
+      {"\n", kQuestion + kEnd, "  0 64"},
+      {"yes\n", kQuestion + kEnd, "  0 64"},
+      {" y\n", kQuestion + kEnd, "  0 64"},
+      {"", kQuestion + kEnd, "  0 64"},
+  };
+  for (const Case& c : cases) {
+    writeBytes(file(), kHandEdited);
+    EXPECT_EQ(run(c.answers), c.console) << c.answers;
+    EXPECT_EQ(readBytes(file()), rewritten(c.line9)) << c.answers;
+    EXPECT_FALSE(fs::exists(folder_ / "ruziri.dat.tmp"));
+  }
+}
+
+TEST_F(SetupProgram, ASecondRunWithTheSameAnswersLeavesTheFileAsItWas) {
+  writeBytes(file(), kHandEdited);
+  run("y\n60\n");
+  const std::string first = readBytes(file());
+  run("y\n60\n");
+  EXPECT_EQ(readBytes(file()), first);
+}
+
+TEST_F(SetupProgram, AnUnreadableLineCountStopsBeforeTheFileIsWritten) {
+  for (const char* answers : {"y\nsixty\n", "y\n"}) {
+    writeBytes(file(), kHandEdited);
+    const std::string console = run(answers);
+    EXPECT_EQ(console.rfind(kQuestion + kLineCountPrompt + "\r\n Input error: an integer was expected", 0), 0u)
+        << console;
+    EXPECT_EQ(console.find("end of setup"), std::string::npos);
+    EXPECT_EQ(readBytes(file()), kHandEdited) << answers;
+  }
+}
+
+TEST_F(SetupProgram, AMissingOrUnreadableFileEndsBeforeAnyQuestion) {
+  const std::string message = " Problem in reading data... check ruziri.dat\r\n";
+  EXPECT_EQ(run("y\n60\n"), message);
+  EXPECT_FALSE(fs::exists(file()));
+
+  writeBytes(file(), "  12.  18.  40.   6.  12.01\r\n\r\n");
+  EXPECT_EQ(run("y\n60\n"), message);
+  EXPECT_EQ(readBytes(file()), "  12.  18.  40.   6.  12.01\r\n\r\n");
+}
+
+TEST_F(SetupProgram, ALineCountOfAHundredMakesTheNextRunFailToRead) {
+  writeBytes(file(), kHandEdited);
+  EXPECT_EQ(run("y\n100\n"), kQuestion + kLineCountPrompt + kEnd);
+  EXPECT_EQ(readBytes(file()), rewritten("  1 **"));
+  EXPECT_EQ(run("\n"), " Problem in reading data... check ruziri.dat\r\n");
+}
+
+TEST_F(SetupProgram, AFailedWriteKeepsTheOldFileAndSkipsTheEndMessage) {
+  writeBytes(file(), kHandEdited);
+  fs::create_directory(folder_ / "ruziri.dat.tmp");
+  EXPECT_EQ(run("y\n60\n"),
+            kQuestion + kLineCountPrompt + "\r\n Problem in writing data... check ruziri.dat\r\n");
+  EXPECT_EQ(readBytes(file()), kHandEdited);
+}
+
+}  // namespace
