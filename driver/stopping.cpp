@@ -1,0 +1,87 @@
+#include "driver/stopping.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "crosssections/cross_sections.h"
+#include "input/console.h"
+
+namespace {
+
+// 10 raised to an integer power, as repeated multiplication (the reciprocal for a negative one).
+float powerOfTen(int32_t n) {
+  float p = 1.0f;
+  for (int32_t i = 0; i < (n < 0 ? -n : n); ++i) p *= 10.0f;
+  return n < 0 ? 1.0f / p : p;
+}
+
+[[noreturn]] void stopOnStoppingPower(float stp) {
+  console().writeFree({" "});
+  console().writeFree({" "});
+  console().writeFree({" stp=", stp});
+  console().writeFree({" problem with stopping power values, end of calculation"});
+  endProgram();
+}
+
+}  // namespace
+
+float refreshInterval(float AP, float E, float stp) {
+  const float r = std::log10(AP * E / stp);
+  float P = powerOfTen(static_cast<int32_t>(r));
+  if (r < 0.0f) P = P / 10.0f;
+  const float m = AP * E / (stp * P);
+  if (m <= 1.5f) return 5.0f * P;
+  if (m <= 3.5f) return 10.0f * P;
+  if (m < 7.0f) return 20.0f * P;
+  return 50.0f * P;
+}
+
+float chargeSensitivity(float ZP, float erel) {
+  const bool loose = erel > 1.0e-4f;
+  if (ZP <= 20.0f) return loose ? 2.0f : 4.0f;
+  if (ZP <= 40.0f) return loose ? 1.0f : 2.0f;
+  return 1.0f;
+}
+
+StoppingModel setupStopping(const RunParameters& params, float E) {
+  StoppingModel model;
+  model.cq = chargeSensitivity(params.projectileZ, params.erel);
+  if (params.stoppingCorrection == 0) {
+    model.E0 = E;
+    model.du = 1.0e9f;
+    return model;
+  }
+  const float S1 = params.S1, S2 = params.S2, E1 = params.E1, E2 = params.E2;
+  const float AP = params.projectileMass;
+  model.k = (S2 - S1) / ((E2 - E1) * AP);
+  model.E0 = (S2 * E1 - S1 * E2) / (S2 - S1);
+  model.stp = S1 + (E - E1) * (S2 - S1) / (E2 - E1);
+  // A zero stopping power would give an infinite thickness scale: refused like a negative one.
+  if (!(model.stp > 0.0f)) stopOnStoppingPower(model.stp);
+  model.du = refreshInterval(AP, E, model.stp);
+  return model;
+}
+
+bool refreshDue(float X, float Xu, float Qu, float Qmean, const StoppingModel& model) {
+  return (X - Xu) / model.du >= 1.0f || std::fabs(Qmean - Qu) * model.cq >= 1.0f;
+}
+
+float energyAfter(float E, const StoppingModel& model, float dX) {
+  return E + (model.E0 - E) * (1.0f - std::exp(-dX * model.k * 0.001f));
+}
+
+float updateEnergy(float& E, const RunParameters& params, const StoppingModel& model, float dX,
+                   PhysicsRecords& physics) {
+  E = energyAfter(E, model, dX);
+  computeCrossSections(E, physics.collision, physics.subshells, physics.crossSections);
+  console().writeFree({"Radiative and Auger yields"});
+  physics.decay = decayRates(params.projectileZ, E, params.targetMass, params.targetDensity, physics.atom,
+                             physics.rates);
+  convertToRateConstants(params, physics);
+  return E;
+}
+
+float finalEnergy(float E, const StoppingModel& model, float tmax, float X, float Xu) {
+  if (model.du < tmax && X - Xu > 0.0f) return model.E0 + (E - model.E0) * std::exp(-model.k * (X - Xu) * 0.001f);
+  return E;
+}
