@@ -1,7 +1,6 @@
 #include "input/text_descriptors.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cctype>
 #include <unordered_map>
 
@@ -22,7 +21,6 @@ class FormatParser {
     if (parenthesised) ++pos_;
     format.items = parseList();
     if (parenthesised && peek() == ')') ++pos_;
-    assert(pos_ == text_.size() && "unparsed characters after the line format");
     for (size_t i = 0; i < format.items.size(); ++i) {
       if (format.items[i].edit == Edit::Group) format.reversionStart = i;
     }
@@ -57,12 +55,7 @@ class FormatParser {
       while (peek() == ' ' || peek() == ',') ++pos_;
       if (pos_ >= text_.size() || peek() == ')') return items;
       Descriptor item;
-      if (parseItem(item)) {
-        items.push_back(std::move(item));
-      } else {
-        assert(false && "unknown descriptor in a line format");
-        ++pos_;
-      }
+      if (parseItem(item)) items.push_back(std::move(item));
     }
   }
 
@@ -71,7 +64,7 @@ class FormatParser {
     skipBlanks();
     item.repeat = count > 0 ? count : 1;
     const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(peek())));
-    if (c == '\0') return false;
+    if (c == '\0' || c == ')') return false;
     ++pos_;
     switch (c) {
       case '(':
@@ -110,7 +103,7 @@ class FormatParser {
         item.edit = Edit::Chars;
         break;
       default:
-        return false;
+        return false;  // not a descriptor of the notation: the character is skipped
     }
     item.width = std::max(number(), 0);
     if (peek() == '.') {

@@ -1,8 +1,8 @@
 #include "input/text_format.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "input/text_descriptors.h"
 #include "input/text_numbers.h"
@@ -15,6 +15,8 @@ constexpr int32_t kFreeIntegerWidth = 11;
 constexpr int32_t kFreeRealWidth = 15;
 constexpr int32_t kFreeDoubleWidth = 24;
 
+// A value of a kind its descriptor cannot take (a real for I, a text for F) fills the field
+// with asterisks, like a number that does not fit.
 std::string asterisks(int32_t width) { return std::string(static_cast<size_t>(std::max(width, 1)), '*'); }
 
 // The text of one F, E or G field for a value; integers are written as reals.
@@ -33,7 +35,6 @@ std::string realField(const Descriptor& descriptor, const FieldValue& value) {
       significant = kDoubleSignificant;
       break;
     case FieldValue::Kind::Text:
-      assert(false && "a text value given to a numeric descriptor");
       return asterisks(descriptor.width);
   }
   if (!std::isfinite(number)) return asterisks(descriptor.width);
@@ -50,10 +51,7 @@ std::string realField(const Descriptor& descriptor, const FieldValue& value) {
 }
 
 std::string textField(const Descriptor& descriptor, const FieldValue& value) {
-  if (value.kind() != FieldValue::Kind::Text) {
-    assert(false && "a number given to an A descriptor");
-    return asterisks(descriptor.width);
-  }
+  if (value.kind() != FieldValue::Kind::Text) return asterisks(descriptor.width);
   const std::string text = toCodePage437(value.text());
   if (descriptor.width == 0) return text;
   const size_t w = static_cast<size_t>(descriptor.width);
@@ -64,10 +62,7 @@ std::string textField(const Descriptor& descriptor, const FieldValue& value) {
 std::string fieldText(const Descriptor& descriptor, const FieldValue& value) {
   switch (descriptor.edit) {
     case Edit::Integer:
-      if (value.kind() != FieldValue::Kind::Integer) {
-        assert(false && "a non-integer value given to an I descriptor");
-        return asterisks(descriptor.width);
-      }
+      if (value.kind() != FieldValue::Kind::Integer) return asterisks(descriptor.width);
       return fitField(integerText(value.integer(), descriptor.digits), descriptor.width);
     case Edit::Chars:
       return textField(descriptor, value);
@@ -224,10 +219,7 @@ std::vector<std::string> freeFormLines(std::span<const FieldValue> values) {
       // A text is cut at the end of the line and continued on the next one.
       const std::string text = toCodePage437(value.text());
       for (size_t done = 0; done < text.size();) {
-        if (line.size() == lineEnd) {
-          lines.push_back(std::move(line));
-          line = " ";
-        }
+        if (line.size() == lineEnd) lines.push_back(std::exchange(line, std::string(1, ' ')));
         const size_t part = std::min(text.size() - done, lineEnd - line.size());
         line.append(text, done, part);
         done += part;
@@ -239,8 +231,7 @@ std::vector<std::string> freeFormLines(std::span<const FieldValue> values) {
     const std::string field = freeNumberText(value);
     const std::string separated = afterNumber ? " " + field : field;
     if (line.size() > 1 && line.size() + separated.size() > lineEnd) {
-      lines.push_back(std::move(line));
-      line = " " + field;
+      lines.push_back(std::exchange(line, " " + field));
     } else {
       line += separated;
     }

@@ -101,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"(3X,'a',2X)", {}, {"   a  "}},
         FormatCase{"(6('-'))", {}, {"------"}},
         FormatCase{"(2I3)", {1, 2}, {"  1  2"}},
-        FormatCase{"(f6.2,i3)", {1.5f, 4}, {"  1.50  4"}}));  // lower-case letters
+        FormatCase{"(f6.2,i3)", {1.5f, 4}, {"  1.50  4"}},  // lower-case letters
+        FormatCase{"( 1X , I2 ,'a b' )", {4}, {"  4a b"}},
+        // A value of the wrong kind for its descriptor fills the field with asterisks.
+        FormatCase{"(I3,F4.1,A2)", {1.5f, "x", 2}, {"*********"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     ProcessingRules, LineFormatTest,
