@@ -158,18 +158,15 @@ class FieldReader : public FormatVisitor {
   size_t column_ = 0;
 };
 
-std::string freeNumberText(const FieldValue& value) {
+// A free-form number right-justified in its field (no text is wider than the field).
+std::string freeNumberField(const FieldValue& value) {
   switch (value.kind()) {
     case FieldValue::Kind::Integer:
       return fitField(integerText(value.integer(), 0), kFreeIntegerWidth);
-    case FieldValue::Kind::Real: {
-      const std::string text = freeRealText(value.real());
-      return std::string(static_cast<size_t>(std::max<int32_t>(kFreeRealWidth - static_cast<int32_t>(text.size()), 0)), ' ') + text;
-    }
-    default: {
-      const std::string text = freeDoubleText(value.doubleReal());
-      return std::string(static_cast<size_t>(std::max<int32_t>(kFreeDoubleWidth - static_cast<int32_t>(text.size()), 0)), ' ') + text;
-    }
+    case FieldValue::Kind::Real:
+      return fitField(freeRealText(value.real()), kFreeRealWidth);
+    default:
+      return fitField(freeDoubleText(value.doubleReal()), kFreeDoubleWidth);
   }
 }
 
@@ -228,7 +225,7 @@ std::vector<std::string> freeFormLines(std::span<const FieldValue> values) {
       continue;
     }
     // A number moves whole to a new line when its field would pass the end of the line.
-    const std::string field = freeNumberText(value);
+    const std::string field = freeNumberField(value);
     const std::string separated = afterNumber ? " " + field : field;
     if (line.size() > 1 && line.size() + separated.size() > lineEnd) {
       lines.push_back(std::exchange(line, " " + field));

@@ -9,9 +9,9 @@
 
 namespace {
 
-// Digits after the first that "%e" needs to print |v| exactly: a binary fraction of b bits
-// has b decimals, and the integer part of v = f x 2^e (0.5 <= f < 1) has at most
-// 1 + e log10(2) digits.
+// A "%e" precision (digits after the first) at which |v| is printed exactly: a binary
+// fraction of b bits has b decimals, and the integer part of v = f x 2^e (0.5 <= f < 1)
+// has at most 1 + e log10(2) digits.
 int exactPrecision(double magnitude) {
   int binaryExponent = 0;
   const double fraction = std::frexp(magnitude, &binaryExponent);
