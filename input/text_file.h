@@ -21,7 +21,7 @@ class TextFile {
   // Output through a line format, and free-form output.
   void write(std::string_view format, std::initializer_list<FieldValue> values = {});
   void writeFree(std::initializer_list<FieldValue> values);
-  // Pushes every line written so far to the disk.
+  // Hands every line written so far to the operating system (false after any failed write).
   bool flush();
   // False when a write or the close failed.
   bool close();

@@ -90,8 +90,7 @@ class LineWriter : public FormatVisitor {
     result_.keepOpen = false;
   }
   bool nextLine() override {
-    result_.lines.push_back(std::move(line_));
-    line_.clear();
+    result_.lines.push_back(std::exchange(line_, {}));
     result_.keepOpen = false;
     return true;
   }

@@ -41,7 +41,10 @@ class FieldValue {
 std::string toCodePage437(std::string_view utf8);
 
 // The lines a line format writes with the given values (control column included, no line
-// ends). keepOpen is set when the format ends with '\'.
+// ends). keepOpen is set when the format ends with '\'. Reals keep 7 significant digits,
+// doubles 16; an integer given to F, E or G is written as a real; a value of a kind its
+// descriptor cannot take (a real for I, a text for F, a number for A) fills the field with
+// asterisks.
 struct FormattedLines {
   std::vector<std::string> lines;
   bool keepOpen = false;
