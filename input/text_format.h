@@ -55,7 +55,9 @@ inline FormattedLines formatLines(std::string_view format, std::initializer_list
 }
 
 // The lines free-form output writes for a value list; each starts with the blank of the
-// control column and holds at most 79 further columns.
+// control column and holds at most 79 further columns. Numbers are right-justified in 11
+// (integer), 15 (real) or 24 (double) columns: a real with 1 <= |v| < 1e7 with 6 decimals,
+// any other as d.ddddddE+xx; a double likewise with 15 decimals (16 significant digits).
 std::vector<std::string> freeFormLines(std::span<const FieldValue> values);
 inline std::vector<std::string> freeFormLines(std::initializer_list<FieldValue> values) {
   return freeFormLines(std::span<const FieldValue>(values.begin(), values.size()));
