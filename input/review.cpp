@@ -260,15 +260,12 @@ void replaceReference(Review& r, int entry) {
   if (!console().askYes()) return;
   console().write("(A,\\)", {" New value? "});
   const float value = console().readReal(r.set.reference[entry]);
-  // A computed value of 0 cannot be scaled to anything else: no factor is formed, and the
-  // entry keeps the factor it has.
-  const float kept = r.keptReference[entry];
-  const float factor = kept == 0.0f ? 0.0f : value / kept;
-  if (kept == 0.0f || !std::isfinite(factor)) {
+  const std::optional<float> factor = replacementFactor(value, r.keptReference[entry]);
+  if (!factor) {
     console().writeFree({" The calculated value is 0 and cannot be scaled: it is kept unchanged"});
     return;
   }
-  r.set.userFactor[entry] = factor;
+  r.set.userFactor[entry] = *factor;
 }
 
 void replaceReferences(Review& r) {
@@ -290,6 +287,13 @@ void replaceReferences(Review& r) {
 }
 
 }  // namespace
+
+std::optional<float> replacementFactor(float value, float kept) {
+  if (kept == 0.0f) return std::nullopt;
+  const float factor = value / kept;
+  if (!std::isfinite(factor)) return std::nullopt;
+  return factor;
+}
 
 int32_t reviewInputs(RunParameters& params, Collision& collision, SubshellParameters& subshells,
                      CrossSectionSet& set) {

@@ -1,6 +1,7 @@
 #pragma once
 // The input review dialog of the calculation program.
 #include <cstdint>
+#include <optional>
 
 #include "crosssections/cross_section_set.h"
 #include "input/run_parameters.h"
@@ -17,3 +18,7 @@ inline constexpr int32_t kInputFileProblem = 2;
 // kInputFileProblem when the file could not be read or written.
 int32_t reviewInputs(RunParameters& params, Collision& collision, SubshellParameters& subshells,
                      CrossSectionSet& set);
+
+// The factor that scales the kept reference value of an entry to the user's value; none when
+// the kept value is 0 (no factor can be formed) or the ratio is not a finite number.
+std::optional<float> replacementFactor(float value, float kept);
