@@ -1,0 +1,112 @@
+#include "driver/stopping.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+
+#include "input/console.h"
+
+namespace {
+
+// The straight stopping line through (10 MeV/u, 4) and (30 MeV/u, 2) for AP = 12.
+RunParameters workedExample() {
+  RunParameters p;
+  p.projectileZ = 6.0f;
+  p.projectileMass = 12.0f;
+  p.energy = 20.0f;
+  p.erel = 1.0e-4f;
+  p.stoppingCorrection = 1;
+  p.E1 = 10.0f;
+  p.S1 = 4.0f;
+  p.E2 = 30.0f;
+  p.S2 = 2.0f;
+  return p;
+}
+
+}  // namespace
+
+TEST(Stopping, WorkedExampleGivesSlopeZeroPointIntervalAndEnergyLoss) {
+  const StoppingModel model = setupStopping(workedExample(), 20.0f);
+  EXPECT_FLOAT_EQ(model.k, -1.0f / 120.0f);
+  EXPECT_FLOAT_EQ(model.E0, 50.0f);
+  EXPECT_FLOAT_EQ(model.stp, 3.0f);
+  EXPECT_EQ(model.du, 500.0f);
+  EXPECT_EQ(model.cq, 4.0f);
+  const float E = energyAfter(20.0f, model, 500.0f);
+  EXPECT_NEAR(E, 50.0f - 30.0f * std::exp(0.5f / 120.0f), 2.0e-5f);
+  EXPECT_NEAR(E, 19.875f, 1.0e-3f);
+  // The end of a run advances the energy over the thickness since the last refresh.
+  EXPECT_NEAR(finalEnergy(20.0f, model, 2000.0f, 1500.0f, 1000.0f), E, 2.0e-5f);
+  EXPECT_EQ(finalEnergy(20.0f, model, 2000.0f, 1000.0f, 1000.0f), 20.0f);
+  EXPECT_EQ(finalEnergy(20.0f, model, 400.0f, 400.0f, 0.0f), 20.0f) << "du >= tmax: no refresh was possible";
+}
+
+TEST(Stopping, WithoutCorrectionTheEnergyNeverMoves) {
+  RunParameters p = workedExample();
+  p.stoppingCorrection = 0;
+  const StoppingModel model = setupStopping(p, 20.0f);
+  EXPECT_EQ(model.k, 0.0f);
+  EXPECT_EQ(model.E0, 20.0f);
+  EXPECT_EQ(model.du, 1.0e9f);
+  EXPECT_EQ(energyAfter(20.0f, model, 5.0e4f), 20.0f);
+  EXPECT_EQ(finalEnergy(20.0f, model, 5.0e4f, 5.0e4f, 0.0f), 20.0f);
+  EXPECT_FALSE(refreshDue(5.0e4f, 0.0f, 7.0f, 7.2f, model));
+}
+
+TEST(Stopping, RefreshIntervalIsARoundFractionOfTheAbsorptionThickness) {
+  struct Case {
+    float AP, E, stp;  // AP·E/stp is the absorption thickness in mg/cm²
+    float du;
+  };
+  const Case cases[] = {
+      {12.0f, 20.0f, 3.0f, 500.0f},   // 80: m = 8
+      {15.0f, 1.0f, 1.0f, 50.0f},     // 15: m = 1.5 exactly
+      {16.0f, 1.0f, 1.0f, 100.0f},    // 16: 1.5 < m <= 3.5
+      {35.0f, 1.0f, 1.0f, 100.0f},    // 35: m = 3.5 exactly
+      {69.0f, 1.0f, 1.0f, 200.0f},    // 69: m < 7
+      {7.0f, 1.0f, 1.0f, 50.0f},      // 7: r < 1, P = 1, m = 7
+      {1.0f, 1.0f, 4.0f, 1.0f},       // 0.25: r < 0, P = 0.1, m = 2.5
+      {3.1623f, 1.0f, 10.0f, 1.0f},   // 0.316: r = -0.5, P = 0.1, m = 3.16
+      {84.0f, 20.0f, 26.25f, 200.0f}, // 64: m = 6.4
+  };
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(refreshInterval(c.AP, c.E, c.stp), c.du) << c.AP * c.E / c.stp;
+  }
+}
+
+TEST(Stopping, ChargeSensitivityByProjectileAndTolerance) {
+  struct Case {
+    float ZP, erel, cq;
+  };
+  const Case cases[] = {{20.0f, 1.0e-4f, 4.0f}, {20.0f, 2.0e-4f, 2.0f}, {21.0f, 1.0e-4f, 2.0f},
+                        {40.0f, 1.0e-3f, 1.0f}, {41.0f, 1.0e-5f, 1.0f}, {41.0f, 1.0e-3f, 1.0f}};
+  for (const Case& c : cases) EXPECT_EQ(chargeSensitivity(c.ZP, c.erel), c.cq) << c.ZP << " " << c.erel;
+}
+
+TEST(Stopping, RefreshIsDueAfterOneIntervalOrOneChargeStepOfSensitivity) {
+  StoppingModel model;
+  model.du = 500.0f;
+  model.cq = 2.0f;
+  struct Case {
+    float X, Xu, Qu, Qmean;
+    bool due;
+  };
+  const Case cases[] = {{499.0f, 0.0f, 20.0f, 20.0f, false}, {500.0f, 0.0f, 20.0f, 20.0f, true},
+                        {1100.0f, 600.0f, 20.0f, 20.0f, true}, {1000.0f, 600.0f, 20.0f, 20.49f, false},
+                        {1000.0f, 600.0f, 20.0f, 20.5f, true}, {1000.0f, 600.0f, 20.0f, 19.5f, true}};
+  for (const Case& c : cases) EXPECT_EQ(refreshDue(c.X, c.Xu, c.Qu, c.Qmean, model), c.due) << c.X << " " << c.Qmean;
+}
+
+TEST(StoppingDeathTest, StoppingPowerNotPositiveAtTheIncidentEnergyEndsTheProgram) {
+  RunParameters p = workedExample();
+  // The line reaches zero at 50 MeV/u: negative beyond, zero exactly there.
+  for (const float E : {60.0f, 50.0f}) {
+    EXPECT_EXIT(
+        {
+          console().rebind(std::cin, std::cerr);
+          setupStopping(p, E);
+        },
+        testing::ExitedWithCode(0), " \r\n \r\n stp= +-?[0-9.E+]+\r\n problem with stopping power values, end of calculation");
+  }
+}
