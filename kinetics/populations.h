@@ -10,6 +10,13 @@ inline constexpr int32_t kEquations = 84;
 // 64..66: 3s holding 0..2 electrons; 67..73: 3p 0..6; 74..84: 3d 0..10.
 using PopulationVector = std::array<float, kEquations>;
 
+// Layout of the vector: the 63 configurations of the n = 1,2 block, then the position of the
+// empty 3s, 3p and 3d subshell of each n = 3 block.
+inline constexpr int32_t kConfigurations = 63;
+inline constexpr int32_t kFirst3s = 64;
+inline constexpr int32_t kFirst3p = 67;
+inline constexpr int32_t kFirst3d = 74;
+
 struct MeanPopulations {
   float y1s = 0.0f, y2s = 0.0f, y2p = 0.0f;
   float y3s = 0.0f, y3p = 0.0f, y3d = 0.0f;

@@ -28,7 +28,10 @@ struct DecayRates {
   float aKLL = 0, aKLM = 0, aLMM = 0;
 };
 
-// omegaK and omegaL of element INT(ZP) (1..92).
+// The yield tables cover the elements 1..kHeaviestTabulatedElement.
+inline constexpr int32_t kHeaviestTabulatedElement = 92;
+
+// omegaK and omegaL of element INT(ZP) (1..92); both 0 for an element outside the tables.
 void lookupYields(float ZP, RateConstants& rates);
 NeutralOccupations neutralOccupations(int32_t IZP);
 // Unscaled decay rates for the charge Zr at energy E (MeV/u), AT and density (g/cm³).

@@ -1,0 +1,175 @@
+#include "kinetics/rate_equations.h"
+
+#include <array>
+
+// The rate equations are linear in Y with coefficients that depend only on the rate constants
+// and the mean populations, both fixed between two bindings. The binding therefore evaluates
+// every coefficient once, with the same operations in the same order as the per-call formulas,
+// and rateRhs only multiplies and adds: its results are bit for bit those of evaluating the
+// formulas on every call.
+
+namespace {
+
+// Mean-field rates per electron (l) and per vacancy (g) of each subshell, and the LMM factor F
+// of the n = 3 distributions.
+struct MeanFieldRates {
+  float l1s, l2s, l2p, g1s, g2s, g2p;
+  float l3s, l3p, l3d, g3s, g3p, g3d;
+  float F;
+};
+
+// Inflows into one configuration: at most seventeen processes of the transition table.
+constexpr int32_t kMaxInflows = 17;
+
+// Coefficients of the derivative of P(j) in one n = 3 distribution of capacity C, with gain g,
+// loss l and pair factor O of the other two subshells.
+struct Shell3Coefficients {
+  float stay = 0.0f;       // −[(C − j)·g + j·l], times P(j)
+  float fromBelow = 0.0f;  // (C − j + 1)·g, times P(j − 1)
+  float fromAbove = 0.0f;  // (j + 1)·l, times P(j + 1)
+  float augerStay = 0.0f;  // −(j·O + j·(j − 1)), times P(j), inside the F bracket
+  float augerOne = 0.0f;   // (j + 1)·O, times P(j + 1)
+  float augerTwo = 0.0f;   // (j + 2)·(j + 1), times P(j + 2)
+};
+
+// Everything rateRhs reads, as left by the last binding. Inflows of configuration element k
+// (position k + 1) are entries firstInflow[k] .. firstInflow[k + 1] - 1, in the order of the
+// transition table; source holds the element of the source configuration.
+struct BoundEquations {
+  std::array<float, kConfigurations> minusLoss{};  // −D(k)
+  std::array<int32_t, kConfigurations + 1> firstInflow{};
+  std::array<int32_t, kConfigurations * kMaxInflows> source{};
+  std::array<float, kConfigurations * kMaxInflows> coefficient{};
+  std::array<Shell3Coefficients, kEquations - kConfigurations> shell3{};  // element − 63
+  float F = 0.0f;
+};
+
+BoundEquations bound;
+
+MeanFieldRates meanFieldRates(const RateConstants& r, const MeanPopulations& y) {
+  MeanFieldRates m;
+  m.l1s = (2.0f - y.y3s) * r.exc1s3s + (6.0f - y.y3p) * r.exc1s3p + (10.0f - y.y3d) * r.exc1s3d + r.ion1s;
+  m.l2s = (2.0f - y.y3s) * r.exc2s3s + (6.0f - y.y3p) * r.exc2s3p + (10.0f - y.y3d) * r.exc2s3d + r.ion2s;
+  m.l2p = (2.0f - y.y3s) * r.exc2p3s + (6.0f - y.y3p) * r.exc2p3p + (10.0f - y.y3d) * r.exc2p3d + r.ion2p;
+  m.g1s = y.y3p * r.dex3p1s + y.y3s * r.exc1s3s + y.y3d * r.exc1s3d + r.cap1s;
+  m.g2s = y.y3p * r.dex3p2s + y.y3s * r.exc2s3s + y.y3d * r.exc2s3d + r.cap2s + r.augLMM * y.pairs3;
+  m.g2p = y.y3s * r.dex3s2p + y.y3d * r.dex3d2p + y.y3p * r.exc2p3p + r.cap2p + r.augLMM * y.pairs3;
+  m.l3s = (6.0f - y.y3p) * r.exc3s3p + (6.0f - y.y2p) * r.dex3s2p + (2.0f - y.y2s) * r.exc2s3s +
+          (2.0f - y.y1s) * r.exc1s3s + r.ion3s + y.y2 * (2.0f - y.y1s) * r.augKLM;
+  m.l3p = (2.0f - y.y2s) * r.dex3p2s + (2.0f - y.y1s) * r.dex3p1s + (6.0f - y.y2p) * r.exc2p3p +
+          r.ion3p + (2.0f - y.y3s) * r.exc3s3p + (10.0f - y.y3d) * r.exc3p3d +
+          y.y2 * (2.0f - y.y1s) * r.augKLM;
+  m.l3d = (6.0f - y.y2p) * r.dex3d2p + (2.0f - y.y2s) * r.exc2s3d + (6.0f - y.y3p) * r.exc3p3d +
+          (2.0f - y.y1s) * r.exc1s3d + r.ion3d + y.y2 * (2.0f - y.y1s) * r.augKLM;
+  m.g3s = y.y2p * r.exc2p3s + y.y2s * r.exc2s3s + y.y1s * r.exc1s3s + y.y3p * r.exc3s3p + r.cap3s;
+  m.g3p = y.y2p * r.exc2p3p + y.y2s * r.exc2s3p + y.y1s * r.exc1s3p + y.y3s * r.exc3s3p +
+          y.y3d * r.exc3p3d + r.cap3p;
+  m.g3d = y.y2p * r.exc2p3d + y.y2s * r.exc2s3d + y.y1s * r.exc1s3d + y.y3p * r.exc3p3d + r.cap3d;
+  m.F = (8.0f - y.y2) * r.augLMM;
+  return m;
+}
+
+float toFloat(int32_t n) { return static_cast<float>(n); }
+
+// D(k) of the configuration (q, s, p) = (n1s, n2s, n2p), summed left to right.
+float configurationLoss(int32_t q, int32_t s, int32_t p, const RateConstants& r, float y3,
+                        const MeanFieldRates& m) {
+  const float auger = toFloat(p * (p - 1)) * r.augKLL + toFloat(2 * p * s) * r.augKLL +
+                      toFloat(s * (s - 1)) * r.augKLL + toFloat(p + s) * y3 * r.augKLM;
+  return toFloat(6 - p) * m.g2p + toFloat(2 - s) * m.g2s + toFloat(2 - q) * m.g1s +
+         toFloat(p) * m.l2p + toFloat(s) * m.l2s + toFloat(q) * m.l1s +
+         toFloat(q * (2 - s) + s * (2 - q)) * r.exc1s2s + toFloat((2 - q) * p) * r.rad2p1s +
+         toFloat(q * (6 - p) + p * (2 - q)) * r.exc1s2p +
+         toFloat(s * (6 - p) + p * (2 - s)) * r.exc2s2p + toFloat(2 - q) * auger;
+}
+
+// Appends the inflows into (q, s, p) from every source configuration that exists, in the order
+// of the transition table; each coefficient is the matching loss term of the source.
+void bindInflows(int32_t q, int32_t s, int32_t p, const RateConstants& r, float y3,
+                 const MeanFieldRates& m, int32_t& next) {
+  const auto add = [&](int32_t sq, int32_t ss, int32_t sp, float coefficient) {
+    if (sq < 0 || sq > 2 || ss < 0 || ss > 2 || sp < 0 || sp > 6) return;
+    bound.source[next] = sq + 3 * ss + 9 * sp;
+    bound.coefficient[next] = coefficient;
+    ++next;
+  };
+  add(q, s, p - 1, toFloat(7 - p) * m.g2p);
+  add(q + 1, s, p - 1, toFloat((7 - p) * (q + 1)) * r.exc1s2p);
+  add(q, s + 1, p - 1, toFloat((7 - p) * (s + 1)) * r.exc2s2p);
+  add(q, s - 1, p, toFloat(3 - s) * m.g2s);
+  add(q + 1, s - 1, p, toFloat((3 - s) * (q + 1)) * r.exc1s2s);
+  add(q, s - 1, p + 1, toFloat((3 - s) * (p + 1)) * r.exc2s2p);
+  add(q - 1, s, p, toFloat(3 - q) * m.g1s);
+  add(q - 1, s, p + 1, toFloat((3 - q) * (p + 1)) * (r.rad2p1s + r.exc1s2p));
+  add(q - 1, s + 1, p, toFloat((3 - q) * (s + 1)) * r.exc1s2s);
+  add(q, s, p + 1, toFloat(p + 1) * m.l2p);
+  add(q, s + 1, p, toFloat(s + 1) * m.l2s);
+  add(q + 1, s, p, toFloat(q + 1) * m.l1s);
+  add(q - 1, s, p + 2, toFloat((3 - q) * (p + 2) * (p + 1)) * r.augKLL);
+  add(q - 1, s + 1, p + 1, toFloat(2 * (3 - q) * (p + 1) * (s + 1)) * r.augKLL);
+  add(q - 1, s + 2, p, toFloat(2 * (3 - q)) * r.augKLL);
+  add(q - 1, s, p + 1, toFloat((3 - q) * (p + 1)) * y3 * r.augKLM);
+  add(q - 1, s + 1, p, toFloat((3 - q) * (s + 1)) * y3 * r.augKLM);
+}
+
+// One n = 3 distribution of capacity C starting at element first.
+void bindShell3(int32_t first, int32_t C, float g, float l, float O) {
+  for (int32_t j = 0; j <= C; ++j) {
+    Shell3Coefficients& c = bound.shell3[first - kConfigurations + j];
+    c.stay = -(toFloat(C - j) * g + toFloat(j) * l);
+    c.fromBelow = toFloat(C - j + 1) * g;
+    c.fromAbove = toFloat(j + 1) * l;
+    c.augerStay = -(toFloat(j) * O + toFloat(j * (j - 1)));
+    c.augerOne = toFloat(j + 1) * O;
+    c.augerTwo = toFloat((j + 2) * (j + 1));
+  }
+}
+
+// dP(j) of one n = 3 distribution; terms with P outside 0..C are absent.
+template <int32_t C>
+void shell3Rates(int32_t first, const float* Y, float* YDOT) {
+  const Shell3Coefficients* c = &bound.shell3[first - kConfigurations];
+  const float* P = Y + first;
+  for (int32_t j = 0; j <= C; ++j) {
+    float rate = c[j].stay * P[j];
+    if (j >= 1) rate += c[j].fromBelow * P[j - 1];
+    if (j + 1 <= C) rate += c[j].fromAbove * P[j + 1];
+    float auger = c[j].augerStay * P[j];
+    if (j + 1 <= C) auger += c[j].augerOne * P[j + 1];
+    if (j + 2 <= C) auger += c[j].augerTwo * P[j + 2];
+    YDOT[first + j] = rate + bound.F * auger;
+  }
+}
+
+}  // namespace
+
+void bindRateEquations(const RateConstants& rates, const MeanPopulations& mean) {
+  const MeanFieldRates m = meanFieldRates(rates, mean);
+  int32_t next = 0;
+  for (int32_t p = 0; p <= 6; ++p)
+    for (int32_t s = 0; s <= 2; ++s)
+      for (int32_t q = 0; q <= 2; ++q) {
+        const int32_t k = q + 3 * s + 9 * p;
+        bound.minusLoss[k] = -configurationLoss(q, s, p, rates, mean.y3, m);
+        bound.firstInflow[k] = next;
+        bindInflows(q, s, p, rates, mean.y3, m, next);
+      }
+  bound.firstInflow[kConfigurations] = next;
+
+  bindShell3(kFirst3s - 1, 2, m.g3s, m.l3s, 2.0f * (mean.y3p + mean.y3d));
+  bindShell3(kFirst3p - 1, 6, m.g3p, m.l3p, 2.0f * (mean.y3s + mean.y3d));
+  bindShell3(kFirst3d - 1, 10, m.g3d, m.l3d, 2.0f * (mean.y3s + mean.y3p));
+  bound.F = m.F;
+}
+
+void rateRhs(int32_t& /*N*/, float& /*T*/, float* Y, float* YDOT) {
+  for (int32_t k = 0; k < kConfigurations; ++k) {
+    float rate = bound.minusLoss[k] * Y[k];
+    for (int32_t n = bound.firstInflow[k]; n < bound.firstInflow[k + 1]; ++n)
+      rate += Y[bound.source[n]] * bound.coefficient[n];
+    YDOT[k] = rate;
+  }
+  shell3Rates<2>(kFirst3s - 1, Y, YDOT);
+  shell3Rates<6>(kFirst3p - 1, Y, YDOT);
+  shell3Rates<10>(kFirst3d - 1, Y, YDOT);
+}
