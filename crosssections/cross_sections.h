@@ -1,5 +1,7 @@
 #pragma once
 // Computation of the cross-section set at the current energy.
+#include <array>
+
 #include "crosssections/cross_section_set.h"
 #include "ionization/collision.h"
 #include "ionization/subshell_parameters.h"
@@ -14,3 +16,11 @@ void computeCrossSections(float energy, Collision& collision, SubshellParameters
 // Rebuilds the working values from the reference entries (capture = MEC + REC, ionization =
 // ionization + excitation to n > 3, excitations copied).
 void rebuildWorkingValues(CrossSectionSet& set);
+
+// The "saturation" and screening-plus-antiscreening factors of shells n = 1, 2, 3 at the
+// projectile velocity v (atomic units): Fi for ionization, Fe for excitation.
+struct CorrectionFactors {
+  std::array<float, 3> ionization{};  // Fi(1), Fi(2), Fi(3)
+  std::array<float, 3> excitation{};  // Fe(1), Fe(2), Fe(3)
+};
+CorrectionFactors correctionFactors(float ZP, float ZT, float v);
