@@ -33,8 +33,8 @@ class Refusals {
 };
 
 void checkModelInputs(const RunParameters& p, Refusals& refusals) {
-  const int32_t izp = static_cast<int32_t>(p.projectileZ);
-  if (izp < 1 || izp > 92) {
+  // INT(ZP) in 1..92, written on ZP itself so that no conversion can overflow.
+  if (!(p.projectileZ >= 1.0f && p.projectileZ < 93.0f)) {
     refusals.add({" projectile atomic number ZP =", p.projectileZ, " : INT(ZP) must be 1 to 92"});
   }
   if (!(p.energy > 0.0f)) {
@@ -63,7 +63,7 @@ bool runInputsAcceptable(const RunParameters& params) {
   Refusals refusals;
   checkModelInputs(params, refusals);
   const RunParameters& p = params;
-  if (p.projectileCharge > p.projectileZ) {
+  if (!(p.projectileCharge <= p.projectileZ)) {
     refusals.add({" incident charge =", p.projectileCharge, " : it must not exceed ZP =",
                   p.projectileZ});
   }

@@ -8,5 +8,6 @@ bool modelInputsAcceptable(const RunParameters& params);
 
 // Everything the calculation needs beyond the models: the model inputs, a charge not above ZP,
 // a positive projectile mass, positive minimum and maximum steps and, with the stopping-power
-// correction on, two distinct stopping-power points (E1 ≠ E2 and S1 ≠ S2).
+// correction on, two distinct stopping-power points (E1 ≠ E2 and S1 ≠ S2) whose line does not
+// give a stopping power of exactly 0 at the incident energy.
 bool runInputsAcceptable(const RunParameters& params);
