@@ -25,6 +25,8 @@ float dampedSine(float& x) { return std::exp(-0.1f * x) * std::sin(x); }
 float gaussian(float& x) { return std::exp(-x * x); }
 float oddGaussian(float& x) { return x * std::exp(-x * x); }
 float reciprocal(float& x) { return 1.0f / x; }
+// x^-1.5 for x > 0, zero elsewhere: not integrable at 0.
+float singularAtZero(float& x) { return x > 0.0f ? 1.0f / (x * std::sqrt(x)) : 0.0f; }
 float zero(float&) { return 0.0f; }
 
 // The range of abscissae an integrand was called with.
@@ -251,6 +253,36 @@ TEST(IntgTest, DivergentIntegralEndsWithAFiniteResultAndAnError) {
   EXPECT_LE(q.last, q.limit);
   EXPECT_EQ(q.neval, 30 * q.last - 15);
   EXPECT_EQ(q.console, abnormalReturnMessage(q.ier));
+}
+
+// Each abnormal end is returned with its code lowered by one from the internal one, and the
+// message carries the returned code.
+TEST(IntgTest, AbnormalEndsReturnTheirCodeWithTheMessage) {
+  struct Case {
+    const char* name;
+    QuadratureIntegrand f;
+    float bound, epsabs, epsrel;
+    int32_t ier, last;
+  };
+  const Case cases[] = {
+      {"roundoff", singularAtZero, -2.0f, 1.0E-03f, 1.0E-03f, 2, 72},
+      {"bad integrand behaviour at x = 0", singularAtZero, 0.0f, 0.0f, 1.0E-04f, 3, 26},
+      {"extrapolation does not converge", singularAtZero, -2.0f, 0.0f, 1.0E-02f, 4, 47},
+      {"error sum above the area: judged divergent", lorentz, 99.9f, 0.0f, 1.0E-02f, 5, 3},
+  };
+  for (const Case& c : cases) {
+    Quadrature q;
+    q.bound = c.bound;
+    q.epsabs = c.epsabs;
+    q.epsrel = c.epsrel;
+    q.run(c.f);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(q.ier, c.ier);
+    EXPECT_EQ(q.last, c.last);
+    EXPECT_EQ(q.neval, 30 * c.last - 15);
+    EXPECT_TRUE(std::isfinite(q.result));
+    EXPECT_EQ(q.console, abnormalReturnMessage(c.ier));
+  }
 }
 
 // The epsilon table is shared static storage: a call gives the same bits whatever ran before.
