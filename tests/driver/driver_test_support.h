@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "driver/clock.h"
+#include "input/run_parameters.h"
+#include "input/text_format.h"
 
 // Runs a test inside a fresh temporary working directory, removed afterwards.
 class ScratchDirectory {
@@ -60,3 +62,38 @@ class FixedClock final : public Clock {
  private:
   mutable int32_t readings_ = 0;
 };
+
+// Writes ruziri.dat in the working directory for the record (maxThickness in mg/cm²).
+inline void writeParameterLines(const RunParameters& p) {
+  std::ofstream out("ruziri.dat", std::ios::binary);
+  const auto put = [&out](const FormattedLines& formatted) {
+    for (const std::string& line : formatted.lines) out << line << "\r\n";
+  };
+  put(formatLines("(4(1X,F4.0),1X,F6.2/)",
+                  {p.projectileCharge, p.projectileZ, p.projectileMass, p.targetZ, p.targetMass}));
+  put(formatLines("(2(1X,F8.3),1X,F9.2/)", {p.energy, p.targetDensity, p.maxThickness}));
+  put(formatLines("(4(1X,F8.3),1X,I2/)", {p.E1, p.S1, p.E2, p.S2, p.stoppingCorrection}));
+  put(formatLines("(2(1X,G10.3),2(1X,G11.4)/)", {p.minStep, p.maxStep, p.erel, p.erabs}));
+  put(formatLines("(2(1X,I2)/)", {p.fullReport, p.linesPerPage}));
+}
+
+// A run's inputs: projectile ZP, charge and mass; target ZT, mass, density; energy (MeV/u);
+// maximum thickness (mg/cm²); steps (µg/cm²) and tolerances; report settings.
+inline RunParameters runInputs(float ZP, float Q, float AP, float ZT, float AT, float density, float E, float tmax) {
+  RunParameters p;
+  p.projectileZ = ZP;
+  p.projectileCharge = Q;
+  p.projectileMass = AP;
+  p.targetZ = ZT;
+  p.targetMass = AT;
+  p.targetDensity = density;
+  p.energy = E;
+  p.maxThickness = tmax;
+  p.minStep = 0.25f;
+  p.maxStep = 1000.0f;
+  p.erel = 1.0e-4f;
+  p.erabs = 1.0e-7f;
+  p.fullReport = 1;
+  p.linesPerPage = 64;
+  return p;
+}
