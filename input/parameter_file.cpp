@@ -90,7 +90,10 @@ bool writeParameterFile(const RunParameters& params, const std::string& path) {
   // failure at any step leaves the old file whole.
   const std::string temporary = path + ".tmp";
   if (!writeNewFile(temporary, recordLines(params))) return false;
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+  // The rewritten file keeps the permissions of the old one.
+  const std::filesystem::perms mode = std::filesystem::status(path, error).permissions();
+  if (!error) std::filesystem::permissions(temporary, mode, error);
+  if (error || std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::remove(temporary.c_str());
     return false;
   }

@@ -76,9 +76,11 @@ const std::string kArgonOnCarbonFile =
 
 TEST_F(ParameterFileTest, WritesTheTenLinesInTheirColumnsWithCrLf) {
   put("old contents that are longer than the new ones will be, to see them go\n");
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_TRUE(writeParameterFile(argonOnCarbon(), path_));
   EXPECT_EQ(bytes(), kArgonOnCarbonFile);
   EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+  EXPECT_EQ(fs::status(path_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(ParameterFileTest, ReadsBackEveryFieldThatWasWritten) {
