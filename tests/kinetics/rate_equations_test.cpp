@@ -197,8 +197,8 @@ TEST_F(RateEquationsTest, OnlyCaptureInto1sFillsTheKShell) {
   for (int32_t k = 4; k <= kEquations; ++k) EXPECT_EQ(YDOT[k - 1], 0.0f) << "position " << k;
 }
 
-// KLL and KLM need a 1s vacancy: a full 1s shell never decays by Auger emission, an empty one
-// with two n = 2 electrons does.
+// KLL and KLM need a 1s vacancy: a full 1s shell never decays by Auger emission, while a 1s
+// vacancy with an n = 2 electron (and n = 3 electrons present for KLM) does.
 TEST_F(RateEquationsTest, FullKShellHasNoAugerLoss) {
   RateConstants rates;
   rates.augKLL = 2e-3f;
