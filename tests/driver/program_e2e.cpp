@@ -1,0 +1,107 @@
+// Runs of the built korvel program in a scratch folder with no console input (every question
+// answered "no"), and physics checks on the tables it writes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kChargeFiles = {"KOR06.PRN", "KOR713.PRN", "KOR1420.PRN", "KOR2128.PRN"};
+
+// Runs the built program in the working directory with its console input from /dev/null.
+int runKorvel() {
+  const std::string command = std::string("\"") + KORVEL_BINARY_DIR "/korvel\" < /dev/null > console.txt 2>&1";
+  return std::system(command.c_str());
+}
+
+// The data lines of a result table: thickness and values, in file order.
+std::vector<std::vector<float>> dataRows(const fs::path& file) {
+  std::vector<std::vector<float>> rows;
+  for (const std::string& line : readCrLfLines(file)) {
+    if (line.find_first_not_of(" 0123456789.-+E") != std::string::npos || line.find('.') == std::string::npos) {
+      continue;  // header, column block or trailer
+    }
+    std::istringstream fields(line);
+    std::vector<float> row;
+    for (float value; fields >> value;) row.push_back(value);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST(Program, ShippedDefaultRunWritesAllSixFilesWithTrailers) {
+  ScratchDirectory scratch;
+  fs::copy_file(fs::path(KORVEL_SOURCE_DIR) / "data/ruziri.dat", "ruziri.dat");
+  ASSERT_EQ(runKorvel(), 0);
+  for (const char* name : {"KOR06.PRN", "KOR713.PRN", "KOR1420.PRN", "KOR2128.PRN", "KORPIED.PRN", "POPMEAN.PRN"}) {
+    ASSERT_TRUE(fs::exists(name)) << name;
+    const auto lines = readCrLfLines(name);
+    ASSERT_GE(lines.size(), 70u) << name;
+    EXPECT_EQ(lines.back().substr(0, 49), std::string(35, ' ') + "final energy :") << name;
+  }
+  const std::string console = readWholeFile("console.txt");
+  EXPECT_NE(console.find("Think to save or rename these results ! "), std::string::npos);
+  // The run fills every subshell: the mean 3d population is above zero somewhere.
+  bool any3d = false;
+  for (const auto& row : dataRows("POPMEAN.PRN")) any3d = any3d || row[6] > 0.0f;
+  EXPECT_TRUE(any3d);
+}
+
+// Projectile–target pairs run to a thick target: at every thickness the charge-state
+// distribution sums to 100 %, no value is negative, and the mean charge settles to a plateau.
+TEST(Program, ChargeStatesSumToOneHundredAndTheMeanChargeReachesEquilibrium) {
+  struct Pair {
+    const char* what;
+    RunParameters inputs;
+  };
+  const Pair pairs[] = {
+      {"O5+ in carbon", runInputs(8.0f, 5.0f, 16.0f, 6.0f, 12.01f, 2.0f, 5.0f, 0.5f)},
+      {"Ar10+ in aluminium", runInputs(18.0f, 10.0f, 40.0f, 13.0f, 26.98f, 2.7f, 10.0f, 2.0f)},
+      {"Xe30+ in carbon", runInputs(54.0f, 30.0f, 131.0f, 6.0f, 12.01f, 2.0f, 30.0f, 20.0f)},
+  };
+  for (const Pair& pair : pairs) {
+    ScratchDirectory scratch;
+    RunParameters p = pair.inputs;
+    p.fullReport = 0;
+    writeParameterLines(p);
+    ASSERT_EQ(runKorvel(), 0) << pair.what;
+
+    std::map<float, float> sums;  // by thickness
+    for (const std::string& name : kChargeFiles) {
+      if (!fs::exists(name)) continue;
+      for (const auto& row : dataRows(name)) {
+        for (size_t j = 1; j < row.size(); ++j) {
+          EXPECT_GE(row[j], 0.0f) << pair.what << " " << name << " at " << row[0];
+          sums[row[0]] += row[j];
+        }
+      }
+    }
+    ASSERT_GT(sums.size(), 50u) << pair.what;
+    for (const auto& [T, sum] : sums) EXPECT_NEAR(sum, 100.0f, 0.01f) << pair.what << " at " << T;
+
+    const auto mean = dataRows("POPMEAN.PRN");
+    ASSERT_EQ(mean.size(), sums.size()) << pair.what;
+    // Over the second half of the target the mean charge moves by less than 2 % of its change
+    // from the incident charge.
+    const float QmOutLast = mean.back()[8];
+    float QmOutAtHalf = 0.0f;
+    for (const auto& row : mean) {
+      if (row[0] <= 500.0f * p.maxThickness) QmOutAtHalf = row[8];
+    }
+    EXPECT_GT(QmOutLast, p.projectileCharge + 1.0f) << pair.what << ": the ions lose electrons";
+    EXPECT_LT(std::fabs(QmOutLast - QmOutAtHalf), 0.02f * (QmOutLast - p.projectileCharge)) << pair.what;
+    EXPECT_NEAR(mean.back()[7], QmOutLast, 0.01f) << pair.what << ": Qm in and Qm out agree at equilibrium";
+  }
+}
