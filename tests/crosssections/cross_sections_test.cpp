@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "crosssections/capture.h"
+#include "crosssections/cross_sections.h"
+#include "input/console.h"
+#include "ionization/excitation.h"
+#include "ionization/ionization.h"
+
+namespace {
+
+// Populations filled shell by shell (1s, 2s, 2p, 3s, 3p, 3d) up to `electrons`, fractional in
+// the last subshell reached.
+MeanPopulations filledUpTo(float electrons) {
+  const float capacity[6] = {2.0f, 2.0f, 6.0f, 2.0f, 6.0f, 10.0f};
+  float y[6] = {};
+  float left = electrons;
+  for (int k = 0; k < 6; ++k) {
+    y[k] = std::min(left, capacity[k]);
+    left -= y[k];
+  }
+  MeanPopulations m;
+  m.y1s = y[0];
+  m.y2s = y[1];
+  m.y2p = y[2];
+  m.y3s = y[3];
+  m.y3p = y[4];
+  m.y3d = y[5];
+  m.y2 = m.y2s + m.y2p;
+  m.y3 = m.y3s + m.y3p + m.y3d;
+  return m;
+}
+
+// Populations spread over all six subshells in proportion to their capacities, as capture
+// into excited subshells leaves them.
+MeanPopulations spreadOver(float electrons) {
+  const float share = electrons / 28.0f;
+  MeanPopulations m;
+  m.y1s = 2.0f * share;
+  m.y2s = 2.0f * share;
+  m.y2p = 6.0f * share;
+  m.y3s = 2.0f * share;
+  m.y3p = 6.0f * share;
+  m.y3d = 10.0f * share;
+  m.y2 = m.y2s + m.y2p;
+  m.y3 = m.y3s + m.y3p + m.y3d;
+  return m;
+}
+
+Collision collisionOf(float ZP, float ZT, const MeanPopulations& mean) {
+  Collision c;
+  c.ZP = ZP;
+  c.ZT = ZT;
+  c.mean = mean;
+  return c;
+}
+
+// Every model and the console lines go to a string while a test runs.
+class CrossSectionsTest : public testing::Test {
+ protected:
+  CrossSectionsTest() { console().rebind(in_, out_); }
+  ~CrossSectionsTest() override { console().rebind(std::cin, std::cout); }
+
+  CrossSectionSet computed(float energy, Collision collision, CrossSectionSet set = {}) {
+    SubshellParameters subshells;
+    computeCrossSections(energy, collision, subshells, set);
+    return set;
+  }
+
+  std::istringstream in_;
+  std::ostringstream out_;
+};
+
+// The uncorrected model values of one energy, gathered by calling the models directly.
+struct ModelValues {
+  std::array<float, kElectronGroups> ionization;
+  std::array<float, 3> mec, rec;
+  std::array<float, 6> from1s;
+  std::array<float, 8> fromShell2;
+  std::array<float, 3> fromShell3, intrashell;
+  CorrectionFactors factors;
+};
+
+ModelValues modelValuesAt(float energy, Collision c) {
+  c.energy = energy;
+  SubshellParameters subshells;
+  ModelValues m;
+  m.ionization = ionizationCrossSections(c, subshells);
+  m.mec = mecCapture(c);
+  m.rec = recCapture(c);
+  m.from1s = excitationFrom1s(c, subshells);
+  m.fromShell2 = excitationFromShell2(c, subshells);
+  m.fromShell3 = excitationFromShell3(c, subshells);
+  m.intrashell = intrashellExcitation(c);
+  const float gamma = 1.0f + energy / 931.5f;
+  const float v = 137.036f * std::sqrt(1.0f - 1.0f / (gamma * gamma));
+  m.factors = correctionFactors(c.ZP, c.ZT, v);
+  return m;
+}
+
+// The 38 reference entries the models give before user scaling.
+std::array<float, kReferenceEntries> expectedReference(const ModelValues& m) {
+  const std::array<float, 3>& Fi = m.factors.ionization;
+  const std::array<float, 3>& Fe = m.factors.excitation;
+  return {m.mec[0], m.mec[1] / 4.0f, 3.0f * m.mec[1] / 4.0f,
+          m.mec[2] / 9.0f, 3.0f * m.mec[2] / 9.0f, 5.0f * m.mec[2] / 9.0f,
+          m.rec[0], m.rec[1], m.rec[2],
+          8.0f * m.rec[1] / 27.0f, 8.0f * m.rec[2] / 27.0f, 8.0f * m.rec[2] / 45.0f,
+          m.ionization[0] * Fi[0], m.ionization[1] * Fi[1], m.ionization[2] * Fi[1],
+          m.ionization[3] * Fi[2], m.ionization[3] * Fi[2], m.ionization[4] * Fi[2],
+          m.from1s[5] * Fe[0], m.fromShell2[6] * Fe[1], m.fromShell2[7] * Fe[1],
+          m.fromShell3[0] * Fe[2], m.fromShell3[1] * Fe[2], m.fromShell3[2] * Fe[2],
+          m.from1s[0] * Fe[0], m.from1s[1] * Fe[0], m.from1s[2] * Fe[0], m.from1s[3] * Fe[0],
+          m.from1s[4] * Fe[0],
+          m.fromShell2[0] * Fe[1], m.fromShell2[1] * Fe[1], m.fromShell2[2] * Fe[1],
+          m.fromShell2[3] * Fe[1], m.fromShell2[4] * Fe[1], m.fromShell2[5] * Fe[1],
+          m.intrashell[0], m.intrashell[1], m.intrashell[2]};
+}
+
+void expectWorkingValuesFollowReference(const CrossSectionSet& set) {
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(set.capture[k], set.reference[k] + set.reference[6 + k]) << "capture " << k;
+    EXPECT_EQ(set.ionization[k], set.reference[12 + k] + set.reference[18 + k]) << "ionization " << k;
+  }
+  for (int j = 0; j < 14; ++j) EXPECT_EQ(set.excitation[j], set.reference[24 + j]) << "excitation " << j;
+}
+
+TEST(CrossSectionSetTest, AdjustedByUserWhenAnyFactorIsNotExactlyOne) {
+  EXPECT_FALSE(adjustedByUser(CrossSectionSet{}));
+  for (const float factor : {0.0f, 2.0f, 0.99999994f, -1.0f}) {
+    for (const int i : {0, 37}) {
+      CrossSectionSet set;
+      set.userFactor[i] = factor;
+      EXPECT_TRUE(adjustedByUser(set)) << "entry " << i + 1 << " factor " << factor;
+    }
+  }
+}
+
+TEST(CrossSectionSetTest, RebuildCombinesCaptureAndIonizationPairs) {
+  CrossSectionSet set;
+  for (int i = 0; i < kReferenceEntries; ++i) set.reference[i] = static_cast<float>(i + 1);
+  rebuildWorkingValues(set);
+  EXPECT_EQ(set.capture[0], 1.0f + 7.0f);
+  EXPECT_EQ(set.capture[5], 6.0f + 12.0f);
+  EXPECT_EQ(set.ionization[0], 13.0f + 19.0f);
+  EXPECT_EQ(set.ionization[5], 18.0f + 24.0f);
+  EXPECT_EQ(set.excitation[0], 25.0f);
+  EXPECT_EQ(set.excitation[13], 38.0f);
+  expectWorkingValuesFollowReference(set);
+}
+
+TEST(CorrectionFactorsTest, AgreeWithIndependentDoublePrecisionEvaluation) {
+  struct Case {
+    float ZP, ZT, v;
+  };
+  const Case cases[] = {{18.0f, 6.0f, 28.0f}, {18.0f, 79.0f, 28.0f}, {92.0f, 6.0f, 60.0f},
+                        {1.0f, 1.0f, 6.3f},   {54.0f, 29.0f, 2.0f},  {8.0f, 2.0f, 120.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ZP=" << c.ZP << " ZT=" << c.ZT << " v=" << c.v);
+    const double ZP = c.ZP, ZT = c.ZT, v = c.v;
+    const double a = 0.111 * ZP;
+    // K1 takes e^a, K2 and K3 both e^(a/1.5).
+    const double K[3] = {std::sqrt(10.96 * v * v * std::exp(a) / std::pow(ZP, 1.946)),
+                         std::sqrt(10.96 * v * v * std::exp(a / 1.5) / std::pow(ZP / 2, 1.946)),
+                         std::sqrt(10.96 * v * v * std::exp(a / 1.5) / std::pow(ZP / 3, 1.946))};
+    const auto F = [&](double Kn, double constant) {
+      return std::pow(Kn / ZT, 2) * std::exp(-constant * ZT / std::pow(v, 2.1)) *
+             std::pow(1.0 - std::exp(-std::pow(ZT / Kn, 2.5)), 0.8);
+    };
+    const CorrectionFactors got = correctionFactors(c.ZP, c.ZT, c.v);
+    for (int n = 0; n < 3; ++n) {
+      // 1 − e^(−(ZT/K)^2.5) loses digits in single precision when ZT is small beside K.
+      const double tolerance = 1e-5 + 2e-7 / (1.0 - std::exp(-std::pow(ZT / K[n], 2.5)));
+      EXPECT_NEAR(static_cast<double>(got.ionization[n]) / F(K[n], 0.735), 1.0, tolerance) << "Fi" << n + 1;
+      EXPECT_NEAR(static_cast<double>(got.excitation[n]) / F(K[n], 1.06), 1.0, tolerance) << "Fe" << n + 1;
+    }
+  }
+}
+
+TEST_F(CrossSectionsTest, EntriesAreTheCorrectedModelValuesForBareAndDressedProjectiles) {
+  struct Case {
+    float ZP, ZT, electrons, E;
+  };
+  for (const Case& c : {Case{18.0f, 6.0f, 0.0f, 20.0f}, Case{26.0f, 29.0f, 7.4f, 8.0f}}) {
+    SCOPED_TRACE(testing::Message() << "ZP=" << c.ZP << " electrons=" << c.electrons);
+    const Collision collision = collisionOf(c.ZP, c.ZT, filledUpTo(c.electrons));
+    const CrossSectionSet set = computed(c.E, collision);
+    const std::array<float, kReferenceEntries> want = expectedReference(modelValuesAt(c.E, collision));
+    for (int i = 0; i < kReferenceEntries; ++i) EXPECT_EQ(set.reference[i], want[i]) << "entry " << i + 1;
+    EXPECT_EQ(set.reference[15], set.reference[16]);  // 3s and 3p ionization
+    expectWorkingValuesFollowReference(set);
+  }
+}
+
+TEST_F(CrossSectionsTest, StoresTheEnergyAndWritesTheHeadlineAndProgressLines) {
+  Collision collision = collisionOf(18.0f, 6.0f, filledUpTo(2.0f));
+  SubshellParameters subshells;
+  CrossSectionSet set;
+  for (const float energy : {20.0f, 19.5f}) {  // the same lines at every refresh
+    out_.str("");
+    computeCrossSections(energy, collision, subshells, set);
+    EXPECT_EQ(collision.energy, energy);
+    std::vector<std::string> lines;
+    std::istringstream shown(out_.str());
+    for (std::string line; std::getline(shown, line, '\n');) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    const std::string headline = energy == 20.0f
+        ? "Cross sections calculation at E=20.000    (MeV/u)   , Qmean= 16.000"
+        : "Cross sections calculation at E=19.500    (MeV/u)   , Qmean= 16.000";
+    const auto at = [&](const std::string& text) {
+      return std::find(lines.begin(), lines.end(), text) - lines.begin();
+    };
+    ASSERT_LT(at(headline), static_cast<long>(lines.size())) << out_.str();
+    EXPECT_EQ(at(headline) + 1, at("ionization"));
+    EXPECT_LT(at("ionization"), at("capture"));
+    EXPECT_EQ(at("capture") + 1, at("excitation"));  // the capture models write nothing
+    EXPECT_LT(at("excitation"), static_cast<long>(lines.size()));
+  }
+}
+
+TEST_F(CrossSectionsTest, UserFactorsScaleEntriesAndWhatTheyFeedAtEveryEnergy) {
+  const Collision collision = collisionOf(18.0f, 6.0f, filledUpTo(0.0f));
+  CrossSectionSet scaled;
+  scaled.userFactor[7] = 0.0f;   // 2s REC removed
+  scaled.userFactor[12] = 2.0f;  // 1s ionization doubled
+  scaled.userFactor[37] = 0.0f;  // 3p→3d removed
+  for (const float energy : {20.0f, 5.0f}) {
+    SCOPED_TRACE(energy);
+    const CrossSectionSet plain = computed(energy, collision);
+    scaled = computed(energy, collision, scaled);
+    EXPECT_EQ(scaled.reference[7], 0.0f);
+    EXPECT_EQ(scaled.capture[1], plain.reference[1]);
+    EXPECT_EQ(scaled.reference[12], 2.0f * plain.reference[12]);
+    EXPECT_EQ(scaled.ionization[0], 2.0f * plain.reference[12] + plain.reference[18]);
+    EXPECT_EQ(scaled.reference[37], 0.0f);
+    EXPECT_EQ(scaled.excitation[13], 0.0f);
+    for (const int i : {0, 6, 13, 36}) EXPECT_EQ(scaled.reference[i], plain.reference[i]);
+    EXPECT_EQ(scaled.userFactor[12], 2.0f);  // the factors are read, never written
+  }
+}
+
+// Every value the set holds must be an ordinary non-negative number for any projectile,
+// target, energy and population that the input checks let through, including the neutral H
+// and He projectiles whose outer screened charge is exactly 0.
+TEST_F(CrossSectionsTest, EveryValueIsFiniteAndNonNegativeAcrossTheInputRange) {
+  const float projectiles[] = {1.0f, 2.0f, 6.0f, 18.0f, 36.0f, 54.0f, 92.0f};
+  const float targets[] = {0.25f, 1.0f, 2.0f, 3.5f, 6.0f, 13.0f, 22.0f, 29.0f, 47.0f, 79.0f, 92.0f};
+  const float energies[] = {0.01f, 0.1f, 1.0f, 10.0f, 100.0f, 1000.0f, 2000.0f};
+  struct Dressing {
+    float fraction;  // of the neutral atom's electrons (at most 28)
+    bool spread;     // over all subshells instead of shell by shell
+  };
+  const Dressing dressings[] = {{0.0f, false}, {0.37f, false}, {0.81f, false}, {1.0f, false},
+                                {0.5f, true},  {1.0f, true}};
+  for (const float ZP : projectiles) {
+    for (const Dressing& d : dressings) {
+      const float electrons = d.fraction * std::min(ZP, 28.0f);
+      const MeanPopulations mean = d.spread ? spreadOver(electrons) : filledUpTo(electrons);
+      for (const float ZT : targets) {
+        for (const float E : energies) {
+          const CrossSectionSet set = computed(E, collisionOf(ZP, ZT, mean));
+          const auto check = [&](const auto& values, const char* what) {
+            for (size_t i = 0; i < values.size(); ++i) {
+              const float value = values[i];
+              EXPECT_TRUE(std::isfinite(value) && value >= 0.0f)
+                  << what << "[" << i << "] = " << value << " ZP=" << ZP << " ZT=" << ZT
+                  << " E=" << E << " electrons=" << electrons << (d.spread ? " spread" : "");
+            }
+          };
+          check(set.reference, "reference");
+          check(set.capture, "capture");
+          check(set.ionization, "ionization");
+          check(set.excitation, "excitation");
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
