@@ -111,7 +111,7 @@ TEST(OdeProblems, DecayChainsFollowBatemanAtSeveralSizes) {
       run.MSTATE = 1;
       ASSERT_EQ(run.advance(decayChains, tout), 2) << "N = " << N << ", t = " << tout;
       EXPECT_EQ(run.T, tout);
-      EXPECT_LT(worstChainError(run, tout), 2.0e-2) << "N = " << N << ", t = " << tout;
+      EXPECT_LT(worstChainError(run, tout), 5.0e-3) << "N = " << N << ", t = " << tout;
     }
     EXPECT_EQ(run.iwork(kMethod), 2) << "N = " << N;
     // Each matrix formation costs N extra evaluations.
@@ -127,7 +127,7 @@ TEST(OdeProblems, DecayChainContinuedAcrossOutputPoints) {
   for (float tout : {0.2f, 0.5f, 1.0f, 2.0f, 5.0f}) {
     ASSERT_EQ(continued.advance(decayChains, tout), 2);
     EXPECT_EQ(continued.T, tout);
-    EXPECT_LT(worstChainError(continued, tout), 2.0e-2) << "t = " << tout;
+    EXPECT_LT(worstChainError(continued, tout), 5.0e-3) << "t = " << tout;
     fresh.MSTATE = 1;
     ASSERT_EQ(fresh.advance(decayChains, tout), 2);
     totalFreshSteps += fresh.iwork(kSteps);
