@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "driver_test_support.h"
+#include "input/console.h"
 
 namespace {
 
@@ -218,5 +220,30 @@ TEST(ResultFiles, FileSetAndChargeLabelsFollowTheProjectile) {
     } else {
       EXPECT_EQ(readCrLfLines("KOR1420.PRN")[66], "  ");
     }
+  }
+}
+
+TEST(ResultFilesDeathTest, AFileThatCannotBeOpenedOrWrittenEndsTheRunWithItsName) {
+  struct Case {
+    const char* what;
+    void (*prepare)();
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a folder in the way", [] { std::filesystem::create_directory("KOR713.PRN"); },
+       "cannot open result file KOR713.PRN"},
+      {"a full disk", [] { std::filesystem::create_symlink("/dev/full", "KORPIED.PRN"); },
+       "problem writing result file KORPIED.PRN"},
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory scratch;
+    c.prepare();
+    EXPECT_EXIT(
+        {
+          console().rebind(std::cin, std::cerr);
+          writeRun(krypton(), 1);
+        },
+        testing::ExitedWithCode(0), c.message)
+        << c.what;
   }
 }
