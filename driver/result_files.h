@@ -41,8 +41,6 @@ class ResultFiles {
   // Writes the trailers with the begin and end readings and the final energy, and closes.
   void writeTrailers(const ClockReading& begin, const ClockReading& end, float finalEnergy);
 
-  int32_t linesLeft() const { return linesLeft_; }
-
  private:
   void writeFullTitlePage(TextFile& file, ResultFile which, const RunDescription& run);
   void writeShortTitle(TextFile& file, const RunDescription& run);
