@@ -14,11 +14,11 @@ enum class ExcitationTransition {
 // the drivers set this one record before each quadrature call; it holds during the call.
 struct ExcitationIntegrandParameters {
   ExcitationTransition transition = ExcitationTransition::k1sTo2s;
-  int32_t n = 2;     // final shell of k1sToShellN
-  float Z = 1.0f;    // reference charge of the driver: q = Z·x
-  float A = 0.0f;    // target screening momentum, 1.13·ZT^(1/3)
-  float B = 0.0f;    // antiscreening factor
-  float ZT = 1.0f;   // target atomic number
+  int32_t n = 2;    // final shell of k1sToShellN
+  float Z = 1.0f;   // reference charge of the driver: q = Z·x
+  float A = 0.0f;   // target screening momentum, 1.13·ZT^(1/3)
+  float B = 0.0f;   // antiscreening factor
+  float ZT = 1.0f;  // target atomic number
 };
 ExcitationIntegrandParameters& excitationIntegrandParameters();
 

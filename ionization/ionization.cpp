@@ -4,19 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "ionization/subshell_ionization.h"
 
 namespace {
 
-constexpr float kRydberg = 13.6058f;           // eV
-constexpr float kLightSpeed = 137.036f;        // atomic units
+constexpr float kRydberg = 13.6058f;                 // eV
+constexpr float kLightSpeed = 137.036f;              // atomic units
 constexpr float kLightSpeedSquared = 18778.863f;
-constexpr float kFourPiBohrSquared = 35190.0f; // 4π a0², 10⁻²⁰ cm²
+constexpr float kFourPiBohrSquared = 35190.0f;       // 4π a0², 10⁻²⁰ cm²
 constexpr float kFreeElectronTransfer = 2194.3201f;  // largest transfer to a free electron, eV per MeV/u
 constexpr float kTargetScreening = 1.277f;
-constexpr float kLowestEnergyShell2 = 3.4f;    // eV
-constexpr float kLowestEnergyShell3 = 1.51f;   // eV
+constexpr float kLowestEnergyShell2 = 3.4f;          // eV
+constexpr float kLowestEnergyShell3 = 1.51f;         // eV
 
 // Electrons beyond the first in a group, which screen each other.
 float others(float occupation) { return std::max(occupation - 1.0f, 0.0f); }

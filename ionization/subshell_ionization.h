@@ -11,13 +11,13 @@
 
 // The parameters of one electron group at the current projectile velocity.
 struct IonizationGroup {
-  ElectronGroup kind = kGroup1s;  // selects the density (2s and 2p differ, 3s,p and 3d share one)
-  int32_t n = 1;      // principal number, 1..3
-  float Z = 1.0f;     // effective charge
-  float eta = 0.0f;   // v²/Z²
-  float A = 0.0f;     // target screening, 1.277·ZT^(2/3)/Z²
-  float B = 0.0f;     // antiscreening, (v² − u²)/v² above the orbital velocity u = Z/n, else 0
-  float ZT = 0.0f;    // target atomic number
+  ElectronGroup kind = kGroup1s;  // selects the density: 2s and 2p differ, 3s,p and 3d share one
+  int32_t n = 1;                  // principal number, 1..3
+  float Z = 1.0f;                 // effective charge
+  float eta = 0.0f;               // v²/Z²
+  float A = 0.0f;                 // target screening, 1.277·ZT^(2/3)/Z²
+  float B = 0.0f;                 // antiscreening, (v² − u²)/v² above the orbital velocity u = Z/n
+  float ZT = 0.0f;                // target atomic number
 };
 
 // Ejected-electron energies (eV) of the energy integral; the first 39 are also the momentum

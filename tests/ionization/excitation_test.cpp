@@ -1,18 +1,19 @@
 // Excitation model: form factors against hydrogenic oscillator strengths and closure, the
 // drivers against an independent integration, and the quadrature failure report.
+#include "ionization/excitation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
-#include <unistd.h>
 
 #include "input/console.h"
 #include "input/text_format.h"
-#include "ionization/excitation.h"
 #include "ionization/excitation_integrand.h"
 #include "ionization/ionization.h"
 #include "ionization/subshell_ionization.h"
@@ -43,10 +44,14 @@ TEST(ExcitationIntegrand, DipoleLimitsAreHydrogenicOscillatorStrengths) {
     double limit;
   };
   const Case cases[] = {
-      {T::k1sTo2p, 0.4162 / 0.375},        {T::k1sTo3p, 0.07910 / (4.0 / 9.0)},
-      {T::k2sTo3p, 0.4349 / (5.0 / 72.0)}, {T::k2pTo3d, 0.6958 / (5.0 / 72.0)},
-      {T::k2sToShell4, 0.1028 / (3.0 / 32.0)}, {T::k3sToShell4, 0.4847 / (7.0 / 288.0)},
-      {T::k2sTo2p, 18.0},                  {T::k3sTo3p, 108.0},
+      {T::k1sTo2p, 0.4162 / 0.375},
+      {T::k1sTo3p, 0.07910 / (4.0 / 9.0)},
+      {T::k2sTo3p, 0.4349 / (5.0 / 72.0)},
+      {T::k2pTo3d, 0.6958 / (5.0 / 72.0)},
+      {T::k2sToShell4, 0.1028 / (3.0 / 32.0)},
+      {T::k3sToShell4, 0.4847 / (7.0 / 288.0)},
+      {T::k2sTo2p, 18.0},
+      {T::k3sTo3p, 108.0},
       {T::k3pTo3d, 45.0},
   };
   for (const Case& c : cases) {
@@ -213,7 +218,9 @@ TEST(ExcitationDrivers, From1sAgreeWithReferenceIntegration) {
   for (const Projectile& p : kProjectiles) {
     const Reference r = reference(p);
     const double Z = p.Z1s;
-    const auto bound = [&](int32_t n) { return Z * p.theta1s * (1.0 - 1.0 / (n * n)) / (2.0 * 137.036 * r.beta); };
+    const auto bound = [&](int32_t n) {
+      return Z * p.theta1s * (1.0 - 1.0 / (n * n)) / (2.0 * 137.036 * r.beta);
+    };
     const auto sigma = excitationFrom1s(collisionOf(p), subshellsOf(p));
     expectClose(sigma[0], referenceSigma(p, T::k1sTo2s, 2, Z, Z, bound(2)), "1s->2s", p);
     expectClose(sigma[1], referenceSigma(p, T::k1sTo2p, 2, Z, Z, bound(2)), "1s->2p", p);
@@ -238,7 +245,8 @@ TEST(ExcitationDrivers, FromShells2And3UseThe2pAnd3dParameters) {
       const double c = i < 6 ? 5.0 / 36.0 : 3.0 / 16.0;
       const double bound = p.Z2p * p.theta2p * c / (2.0 * 137.036 * r.beta);
       const double scale = i < 6 ? 1.0 : 2.56;
-      expectClose(sigma2[i], scale * referenceSigma(p, shell2[i], 0, p.Z2p, p.Z2p / 2.0, bound), "shell 2", p);
+      expectClose(sigma2[i], scale * referenceSigma(p, shell2[i], 0, p.Z2p, p.Z2p / 2.0, bound), "shell 2",
+                  p);
     }
     const auto sigma3 = excitationFromShell3(collisionOf(p), subshellsOf(p));
     for (int32_t i = 0; i < 3; ++i) {
@@ -254,7 +262,8 @@ TEST(ExcitationDrivers, IntrashellKeepsFullAntiscreening) {
     const auto sigma = intrashellExcitation(collisionOf(p));
     for (int32_t i = 0; i < 3; ++i) {
       // u < 0 asks referenceSigma for B = 1, also for the slow projectile.
-      expectClose(sigma[i], referenceSigma(p, transitions[i], 0, p.ZP, -1.0, 0.00001 / p.ZP), "intrashell", p);
+      expectClose(sigma[i], referenceSigma(p, transitions[i], 0, p.ZP, -1.0, 0.00001 / p.ZP), "intrashell",
+                  p);
     }
   }
 }
@@ -300,10 +309,57 @@ TEST_F(InTemporaryDirectory, OnlyTheLastQuadratureFailureStays) {
   logQuadratureFailure(3, 1, 123.456f, 0.25f);
   logQuadratureFailure(7, 4, 0.5f, 1.0e-3f);
   std::string expected;
-  for (const std::string& line : freeFormLines({" n= ", int32_t{7}, "  ier= ", int32_t{4}})) expected += line + "\r\n";
-  for (const std::string& line : freeFormLines({" result= ", 0.5f, " abserr= ", 1.0e-3f})) expected += line + "\r\n";
+  for (const std::string& line : freeFormLines({" n= ", int32_t{7}, "  ier= ", int32_t{4}}))
+    expected += line + "\r\n";
+  for (const std::string& line : freeFormLines({" result= ", 0.5f, " abserr= ", 1.0e-3f}))
+    expected += line + "\r\n";
   EXPECT_EQ(read("messerr.fil"), expected);
   EXPECT_NE(expected.find("n= "), std::string::npos);
+}
+
+TEST_F(InTemporaryDirectory, FiniteOverTheAcceptedInputs) {
+  // Every driver on parameters that the ionization model leaves for bare, dressed and nearly
+  // full projectiles; the quadratures' own messages and reports stay in the temporary
+  // directory and the captured console.
+  std::istringstream in;
+  std::ostringstream out;
+  console().rebind(in, out);
+  struct Dressing {
+    float y1s, y2s, y2p, y3s, y3p, y3d;
+  };
+  const Dressing dressings[] = {{0, 0, 0, 0, 0, 0}, {2, 2, 3, 0, 0, 0}, {2, 2, 6, 2, 6, 10}};
+  for (float ZP : {1.0f, 18.0f, 92.0f}) {
+    for (float ZT : {1.0f, 92.0f}) {
+      for (float E : {0.001f, 1.0f, 1000.0f}) {
+        for (const Dressing& d : dressings) {
+          if (d.y1s + d.y2s + d.y2p + d.y3s + d.y3p + d.y3d > ZP) continue;
+          Collision c;
+          c.ZP = ZP;
+          c.ZT = ZT;
+          c.energy = E;
+          c.mean.y1s = d.y1s;
+          c.mean.y2s = d.y2s;
+          c.mean.y2p = d.y2p;
+          c.mean.y3s = d.y3s;
+          c.mean.y3p = d.y3p;
+          c.mean.y3d = d.y3d;
+          SubshellParameters subshells;
+          ionizationGroups(c, subshells);
+          std::vector<float> sigma;
+          for (float v : excitationFrom1s(c, subshells)) sigma.push_back(v);
+          for (float v : excitationFromShell2(c, subshells)) sigma.push_back(v);
+          for (float v : excitationFromShell3(c, subshells)) sigma.push_back(v);
+          for (float v : intrashellExcitation(c)) sigma.push_back(v);
+          for (size_t i = 0; i < sigma.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(sigma[i]))
+                << "ZP " << ZP << " ZT " << ZT << " E " << E << " value " << i;
+          }
+        }
+      }
+    }
+  }
+  console().finish();
+  console().rebind(std::cin, std::cout);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Ionization model: group parameters, energy grid, continuum factors, the densities against
 // the hydrogenic sum rules, and whole cross sections against an accurate integration.
+#include "ionization/ionization.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -7,7 +9,6 @@
 #include <sstream>
 
 #include "input/console.h"
-#include "ionization/ionization.h"
 #include "ionization/subshell_ionization.h"
 
 namespace {
@@ -23,7 +24,8 @@ Collision collision(float ZP, float ZT, float energy, MeanPopulations mean = {})
   return c;
 }
 
-MeanPopulations populations(float y1s, float y2s, float y2p, float y3s = 0.0f, float y3p = 0.0f, float y3d = 0.0f) {
+MeanPopulations populations(float y1s, float y2s, float y2p, float y3s = 0.0f, float y3p = 0.0f,
+                            float y3d = 0.0f) {
   MeanPopulations m;
   m.y1s = y1s;
   m.y2s = y2s;
@@ -76,8 +78,9 @@ TEST(ConfigurationEnergy, MatchesHandValues) {
       // 2·9.6875² + 2·8.1²/4 + 6·4.75²/4
       {10, 2, 2, 6, 0, 0, 13.6058 * (2.0 * 93.84765625 + 32.805 + 33.84375)},
       // 2·17.6875² + 2·16.1²/4 + 6·12.75²/4 + 2·(18 − 6.8 − 0.35 − 2)²/9 + 1·(18 − 12)²/9
-      {18, 2, 2, 6, 2, 1, 13.6058 * (2.0 * 312.84765625 + 2.0 * 259.21 / 4.0 + 6.0 * 162.5625 / 4.0 +
-                                     2.0 * 78.3225 / 9.0 + 36.0 / 9.0)},
+      {18, 2, 2, 6, 2, 1,
+       13.6058 * (2.0 * 312.84765625 + 2.0 * 259.21 / 4.0 + 6.0 * 162.5625 / 4.0 + 2.0 * 78.3225 / 9.0 +
+                  36.0 / 9.0)},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(configurationEnergy(c.ZP, c.a, c.b, c.c, c.d, c.e), c.expected, 2e-6 * c.expected)
@@ -146,15 +149,9 @@ TEST(EnergyPointCount, FirstBoundNotBelowTmax) {
     int32_t points;
   };
   const Case cases[] = {
-      {0.0f, 39},
-      {1000.0f, 39},
-      {std::nextafter(1000.0f, 2000.0f), 41},
-      {2000.0f, 41},
-      {2000.5f, 46},
-      {2194.3201f * 10.0f, 56},  // 10 MeV/u
-      {1.0e6f, 65},
-      {5.0e6f, 70},
-      {std::nextafter(5.0e6f, 1.0e7f), 73},
+      {0.0f, 39},    {1000.0f, 39}, {std::nextafter(1000.0f, 2000.0f), 41},
+      {2000.0f, 41}, {2000.5f, 46}, {2194.3201f * 10.0f, 56},  // 10 MeV/u
+      {1.0e6f, 65},  {5.0e6f, 70},  {std::nextafter(5.0e6f, 1.0e7f), 73},
       {1.0e9f, 73},
   };
   for (const Case& c : cases) {
@@ -219,10 +216,11 @@ TEST(ContinuumFactors, BranchesAtTheirBoundaries) {
     EXPECT_NEAR(f.R, c.R, 2e-6 * c.R) << "K " << c.K;
   }
   // The first two branches do not join at K = −0.001: the value jumps by some 10 %.
-  EXPECT_GT(std::fabs(continuumFactors(1, below, 0.5f).phi / continuumFactors(1, -0.001f, 0.5f).phi - 1.0f), 0.05f);
+  EXPECT_GT(std::fabs(continuumFactors(1, below, 0.5f).phi / continuumFactors(1, -0.001f, 0.5f).phi - 1.0f),
+            0.05f);
   // The open branch continues the threshold branch to within its expansion in k (0.2 %).
-  EXPECT_NEAR(continuumFactors(1, K1, 0.5f).phi / continuumFactors(1, std::nextafter(K1, 0.0f), 0.5f).phi, 1.0f,
-              2e-3f);
+  EXPECT_NEAR(continuumFactors(1, K1, 0.5f).phi / continuumFactors(1, std::nextafter(K1, 0.0f), 0.5f).phi,
+              1.0f, 2e-3f);
   // n enters as 1/n: an n = 2 factor at threshold is exp(−2/(Q + 1/4)).
   EXPECT_NEAR(continuumFactors(2, 0.0f, 0.5f).phi, std::exp(-2.0 / 0.75), 1e-7);
 }
@@ -266,7 +264,8 @@ TEST(IonizationIntegrand, HydrogenicSumRules) {
 TEST(IonizationIntegrand, ThreeSPAndThreeDShareTheDensity) {
   const IonizationGroup sp = hydrogenic(kGroup3sp, 3);
   const IonizationGroup d = hydrogenic(kGroup3d, 3);
-  for (float W : {0.05f, 0.2f, 3.0f}) EXPECT_EQ(ionizationIntegrand(sp, W, 0.7f), ionizationIntegrand(d, W, 0.7f));
+  for (float W : {0.05f, 0.2f, 3.0f})
+    EXPECT_EQ(ionizationIntegrand(sp, W, 0.7f), ionizationIntegrand(d, W, 0.7f));
 }
 
 TEST(IonizationIntegrand, PowersOfDeltaBeyondTheFloatRange) {
@@ -276,7 +275,8 @@ TEST(IonizationIntegrand, PowersOfDeltaBeyondTheFloatRange) {
     IonizationGroup group;
     float falloff;
   };
-  const Case cases[] = {{hydrogenic(kGroup2s, 2), -6.0f}, {hydrogenic(kGroup2p, 2), -7.0f}, {hydrogenic(kGroup3d, 3), -6.0f}};
+  const Case cases[] = {
+      {hydrogenic(kGroup2s, 2), -6.0f}, {hydrogenic(kGroup2p, 2), -7.0f}, {hydrogenic(kGroup3d, 3), -6.0f}};
   const float W = 0.3f;
   const auto deltaFifth = [&](const IonizationGroup& g, float Q) {
     const float shell = 1.0f / static_cast<float>(g.n * g.n);
@@ -331,7 +331,8 @@ TEST(MomentumRange, DoublesUntilTheDensityFallsBelowHalfAPercent) {
       const float F0 = ionizationIntegrand(g, W2, Q0);
       const float range = momentumRange(g, W2, Q0);
       EXPECT_LT(100.0f * ionizationIntegrand(g, W2, range) / F0, 0.5f) << "group " << g.kind << " W " << W2;
-      for (float Q = 2.0f * Q0; Q < range; Q *= 2.0f) EXPECT_GE(100.0f * ionizationIntegrand(g, W2, Q) / F0, 0.5f);
+      for (float Q = 2.0f * Q0; Q < range; Q *= 2.0f)
+        EXPECT_GE(100.0f * ionizationIntegrand(g, W2, Q) / F0, 0.5f);
     }
   }
 }
@@ -346,27 +347,46 @@ TEST(MomentumRange, NoSearchWithoutPositiveDensityAtQmin) {
   }
 }
 
-TEST(IonizationCrossSections, AgreeWithAccurateIntegration) {
-  // Argon on carbon at 20 MeV/u, bare and with 1s²2s²2p³. The expected values come from an
-  // independent double-precision integration of the same Born densities on fine grids
-  // (2 % steps in ejected energy up to 3·10⁷ eV, 1 % steps in Q over 3000 points). The model's
-  // coarse 39 × 73-point grids stay within 3 %.
+TEST(IonizationCrossSections, AgreeWithIndependentIntegrations) {
+  // Argon on carbon at 20 MeV/u, bare and with 1s²2s²2p³, against two double-precision
+  // integrations of the same Born densities written apart from this code:
+  //  - `grid`: the model's own 73 × 39-point grids with its range search, which single
+  //    precision must reproduce to a few parts in 10⁶;
+  //  - `accurate`: fine grids (2 % steps in ejected energy up to 3·10⁷ eV, 3000 steps of 1 %
+  //    in Q), which the coarse grids approach within 3 %.
   struct Case {
     MeanPopulations mean;
-    double sigma[kElectronGroups];
+    double grid[kElectronGroups];
+    double accurate[kElectronGroups];
   };
   const Case cases[] = {
-      {populations(0, 0, 0), {6.2431, 29.131, 31.906, 63.110, 63.110}},
-      {populations(2, 2, 3), {8.2527, 51.144, 57.521, 120.19, 131.57}},
+      {populations(0, 0, 0),
+       {6.3598427, 29.525822, 32.405124, 63.945770, 63.945770},
+       {6.2431, 29.131, 31.906, 63.110, 63.110}},
+      {populations(2, 2, 3),
+       {8.3868482, 51.960896, 58.247230, 121.70729, 133.42037},
+       {8.2527, 51.144, 57.521, 120.19, 131.57}},
   };
   ConsoleCapture capture;
   for (const Case& c : cases) {
     SubshellParameters subshells;
     const auto sigma = ionizationCrossSections(collision(18, 6, 20, c.mean), subshells);
     for (int32_t k = 0; k < kElectronGroups; ++k) {
-      EXPECT_NEAR(sigma[k], c.sigma[k], 0.03 * c.sigma[k]) << "group " << k << " 1s pop " << c.mean.y1s;
+      EXPECT_NEAR(sigma[k], c.grid[k], 1e-5 * c.grid[k]) << "group " << k << " 1s pop " << c.mean.y1s;
+      EXPECT_NEAR(sigma[k], c.accurate[k], 0.03 * c.accurate[k]) << "group " << k << " 1s pop " << c.mean.y1s;
     }
   }
+}
+
+TEST(IonizationCrossSections, ThreeSAndThreePEnterAsOneGroup) {
+  // Only N3s + N3p matters: moving an electron from 3p to 3s changes no cross section.
+  ConsoleCapture capture;
+  SubshellParameters a;
+  SubshellParameters b;
+  const auto sigmaA = ionizationCrossSections(collision(26, 6, 10, populations(2, 2, 6, 2, 1)), a);
+  const auto sigmaB = ionizationCrossSections(collision(26, 6, 10, populations(2, 2, 6, 1, 2)), b);
+  EXPECT_EQ(sigmaA, sigmaB);
+  EXPECT_EQ(a.theta, b.theta);
 }
 
 TEST(IonizationCrossSections, WritesOneLinePerGroupInOrder) {
@@ -375,7 +395,8 @@ TEST(IonizationCrossSections, WritesOneLinePerGroupInOrder) {
   ionizationCrossSections(collision(8, 6, 5), subshells);
   const std::string text = capture.text();
   size_t at = 0;
-  for (const char* line : {"1s ionization", "2s ionization", "2p ionization", "3s,p ionization", "3d ionization"}) {
+  for (const char* line :
+       {"1s ionization", "2s ionization", "2p ionization", "3s,p ionization", "3d ionization"}) {
     const size_t found = text.find(line, at);
     ASSERT_NE(found, std::string::npos) << line << " in\n" << text;
     at = found + 1;
@@ -386,8 +407,9 @@ TEST(IonizationCrossSections, WritesOneLinePerGroupInOrder) {
 TEST(IonizationCrossSections, FiniteOverTheAcceptedInputs) {
   ConsoleCapture capture;
   const MeanPopulations dressings[] = {
-      populations(0, 0, 0),           populations(1, 0, 0),           populations(2, 2, 6),
-      populations(2, 2, 6, 2, 6, 0),  populations(2, 2, 6, 2, 6, 10), populations(0.3f, 1.7f, 0.2f, 0.01f, 5.9f, 9.9f),
+      populations(0, 0, 0),           populations(1, 0, 0),
+      populations(2, 2, 6),           populations(2, 2, 6, 2, 6, 0),
+      populations(2, 2, 6, 2, 6, 10), populations(0.3f, 1.7f, 0.2f, 0.01f, 5.9f, 9.9f),
   };
   for (float ZP : {1.0f, 2.0f, 18.0f, 54.0f, 92.0f}) {
     for (float ZT : {1.0f, 6.0f, 92.0f}) {
@@ -398,8 +420,8 @@ TEST(IonizationCrossSections, FiniteOverTheAcceptedInputs) {
           SubshellParameters subshells;
           const auto sigma = ionizationCrossSections(collision(ZP, ZT, E, mean), subshells);
           for (int32_t k = 0; k < kElectronGroups; ++k) {
-            ASSERT_TRUE(std::isfinite(sigma[k])) << "ZP " << ZP << " ZT " << ZT << " E " << E << " electrons "
-                                                 << electrons << " group " << k;
+            ASSERT_TRUE(std::isfinite(sigma[k]))
+                << "ZP " << ZP << " ZT " << ZT << " E " << E << " electrons " << electrons << " group " << k;
             ASSERT_TRUE(std::isfinite(subshells.theta[k]));
           }
         }
