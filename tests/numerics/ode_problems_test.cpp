@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "tests/numerics/ode_support.h"
@@ -197,11 +198,20 @@ TEST(OdeProblems, VanDerPolFollowsSlowBranchThenJumps) {
     EXPECT_NEAR(static_cast<double>(run.Y[0]), slowBranch(static_cast<double>(tout)), 1.0e-3) << "t = " << tout;
     EXPECT_EQ(run.iwork(kMethod), 2) << "t = " << tout;
   }
-  // The jump from y1 = 1 to about -2 comes near t = mu*(3/2 - ln 2) = 807.
+  // The jump from y1 = 1 to about -2 comes near t = mu*(3/2 - ln 2) = 807. Its steps fall
+  // below the roundoff level of T there, which warning 5 reports, once.
   run.MSTATE = 1;
-  ASSERT_EQ(run.advance(vanDerPol, 900.0f), 2);
+  std::vector<std::string> lines;
+  {
+    ode_test::ConsoleCapture capture;
+    ASSERT_EQ(run.advance(vanDerPol, 900.0f), 2);
+    lines = capture.lines();
+  }
   EXPECT_LT(run.Y[0], -1.7f);
   EXPECT_GT(run.Y[0], -2.01f);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "        205           5");
+  EXPECT_EQ(lines[1].substr(0, 16), "EQDIF35WRN At T,");
 }
 
 }  // namespace
