@@ -1,6 +1,7 @@
 #include "input/parameter_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,12 +12,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder per test, removed afterwards.
+// A fresh folder per test and process (other build folders may run the same tests at the
+// same time), removed afterwards.
 class ParameterFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::temp_directory_path() /
-              ("korvel-parameter-file-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("korvel-parameter-file-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "-" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     path_ = (folder_ / "ruziri.dat").string();

@@ -2,6 +2,7 @@
 // the review's console text up to the end of the dialog is compared byte for byte, then what
 // the calculation made of the reviewed inputs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +20,8 @@ class ReviewInProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::temp_directory_path() /
-              ("korvel-review-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("korvel-review-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "-" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }

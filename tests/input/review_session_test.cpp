@@ -4,6 +4,7 @@
 #include "input/review.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,7 +41,8 @@ class ReviewSession : public ::testing::Test {
   void SetUp() override {
     previous_ = fs::current_path();
     folder_ = fs::temp_directory_path() /
-              ("korvel-review-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("korvel-review-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "-" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     fs::current_path(folder_);

@@ -1,6 +1,7 @@
 // Runs the built korvel-setup in a fresh folder with scripted standard input and compares its
 // console text and the rewritten ruziri.dat byte for byte.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +28,8 @@ class SetupProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::temp_directory_path() /
-              ("korvel-setup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("korvel-setup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "-" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
