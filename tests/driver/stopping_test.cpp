@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <iostream>
+#include <sstream>
 
 #include "input/console.h"
+#include "kinetics/rate_constants.h"
+#include "kinetics/state_space.h"
 
 namespace {
 
@@ -96,6 +99,39 @@ TEST(Stopping, RefreshIsDueAfterOneIntervalOrOneChargeStepOfSensitivity) {
                         {1100.0f, 600.0f, 20.0f, 20.0f, true}, {1000.0f, 600.0f, 20.0f, 20.49f, false},
                         {1000.0f, 600.0f, 20.0f, 20.5f, true}, {1000.0f, 600.0f, 20.0f, 19.5f, true}};
   for (const Case& c : cases) EXPECT_EQ(refreshDue(c.X, c.Xu, c.Qu, c.Qmean, model), c.due) << c.X << " " << c.Qmean;
+}
+
+TEST(Stopping, RefreshLowersTheEnergyAndRebuildsRatesWithTheNuclearCharge) {
+  RunParameters p = workedExample();
+  p.projectileCharge = 4.0f;
+  p.targetZ = 6.0f;
+  p.targetMass = 12.01f;
+  p.targetDensity = 2.0f;
+  const StoppingModel model = setupStopping(p, 20.0f);
+  PhysicsRecords physics;
+  physics.collision = {p.projectileZ, p.targetZ, 20.0f, {}};
+  physics.atom = neutralOccupations(6);
+  lookupYields(p.projectileZ, physics.rates);
+  buildConfigTable();
+  PopulationVector Y{};
+  initPopulations(Y, 2);
+  computeMeanPopulations(Y, physics.collision.mean);
+
+  std::ostringstream out;
+  console().rebind(std::cin, out);
+  float E = 20.0f;
+  const float returned = updateEnergy(E, p, model, 500.0f, physics);
+  console().finish();
+  console().rebind(std::cin, std::cout);
+
+  EXPECT_EQ(returned, E);
+  EXPECT_EQ(E, energyAfter(20.0f, model, 500.0f));
+  EXPECT_EQ(physics.collision.energy, E) << "cross sections computed at the new energy";
+  EXPECT_NE(out.str().find("\r\nRadiative and Auger yields\r\n"), std::string::npos);
+  // The decay rates of a refresh use Zr = ZP, whatever the effective charge of the 1s group.
+  const DecayRates decay = decayRates(p.projectileZ, E, p.targetMass, p.targetDensity, physics.atom, physics.rates);
+  EXPECT_EQ(physics.rates.rad2p1s, 0.006023f / p.targetMass * decay.r2p1s);
+  EXPECT_GT(physics.rates.ion1s, 0.0f);
 }
 
 TEST(StoppingDeathTest, StoppingPowerNotPositiveAtTheIncidentEnergyEndsTheProgram) {
