@@ -2,6 +2,8 @@
 #include "ionization/subshell_ionization.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 
 #include "input/console.h"
 
@@ -26,7 +28,7 @@ float trapezoid(const float* Y, const float* X, int32_t N) {
 namespace {
 
 // The formulas below are written once for both precisions: float is the model's arithmetic,
-// double only rescues a point whose powers of Δ leave the float range.
+// double only rescues a point that float cannot hold.
 
 template <typename Real>
 Real screening(Real A, Real B, Real ZT, Real Q) {
@@ -35,52 +37,72 @@ Real screening(Real A, Real B, Real ZT, Real Q) {
   return nucleus * nucleus + B * (Real(1) - shielded * shielded) / ZT;
 }
 
+// A density polynomial's value and the sum of the magnitudes of its terms in Q. Near the
+// Bethe ridge (Q ≈ K) the terms cancel to a small fraction of their size.
+template <typename Real>
+struct PolynomialValue {
+  Real value;
+  Real magnitude;
+};
+
+template <typename Real>
+PolynomialValue<Real> termsOf(Real value, std::initializer_list<Real> terms) {
+  Real magnitude = Real(0);
+  for (Real term : terms) magnitude += std::fabs(term);
+  return {value, magnitude};
+}
+
 // 2s density polynomial in Q and K (exact coefficients, stored in Real).
 template <typename Real>
-Real polynomial2s(Real Q, Real K) {
+PolynomialValue<Real> polynomial2s(Real Q, Real K) {
   const Real Q2 = Q * Q, Q3 = Q2 * Q, Q4 = Q2 * Q2, Q5 = Q4 * Q;
   const Real K2 = K * K, K3 = K2 * K, K4 = K2 * K2, K5 = K4 * K;
-  return Q5 - (Real(11) / Real(3) * K + Real(8) / Real(3)) * Q4 +
-         (Real(14) / Real(3) * K2 + Real(6) * K + Real(41) / Real(24)) * Q3 -
-         (Real(2) * K3 + Real(10) / Real(3) * K2 + Real(31) / Real(24) * K - Real(5) / Real(48)) * Q2 -
-         (Real(1) / Real(3) * K4 + Real(2) / Real(3) * K3 + Real(41) / Real(120) * K2 -
-          Real(47) / Real(3840)) * Q +
-         (Real(1) / Real(3) * K5 + Real(2) / Real(3) * K4 + Real(11) / Real(24) * K3 +
-          Real(7) / Real(48) * K2 + Real(17) / Real(768) * K + Real(1) / Real(768));
+  const Real t4 = (Real(11) / Real(3) * K + Real(8) / Real(3)) * Q4;
+  const Real t3 = (Real(14) / Real(3) * K2 + Real(6) * K + Real(41) / Real(24)) * Q3;
+  const Real t2 = (Real(2) * K3 + Real(10) / Real(3) * K2 + Real(31) / Real(24) * K - Real(5) / Real(48)) * Q2;
+  const Real t1 = (Real(1) / Real(3) * K4 + Real(2) / Real(3) * K3 + Real(41) / Real(120) * K2 -
+                   Real(47) / Real(3840)) * Q;
+  const Real t0 = Real(1) / Real(3) * K5 + Real(2) / Real(3) * K4 + Real(11) / Real(24) * K3 +
+                  Real(7) / Real(48) * K2 + Real(17) / Real(768) * K + Real(1) / Real(768);
+  return termsOf(Q5 - t4 + t3 - t2 - t1 + t0, {Q5, t4, t3, t2, t1, t0});
 }
 
 // 2p density polynomial.
 template <typename Real>
-Real polynomial2p(Real Q, Real K) {
+PolynomialValue<Real> polynomial2p(Real Q, Real K) {
   const Real Q2 = Q * Q, Q3 = Q2 * Q, Q4 = Q2 * Q2;
   const Real K2 = K * K, K3 = K2 * K, K4 = K2 * K2;
-  return Real(9) / Real(4) * Q4 - (Real(3) * K + Real(3) / Real(4)) * Q3 -
-         (Real(1) / Real(2) * K2 + Real(3) / Real(4) * K - Real(19) / Real(32)) * Q2 +
-         (K3 + Real(113) / Real(60) * K2 + Real(41) / Real(48) * K + Real(107) / Real(960)) * Q +
-         (Real(1) / Real(4) * K4 + Real(5) / Real(12) * K3 + Real(7) / Real(32) * K2 +
-          Real(3) / Real(64) * K + Real(11) / Real(3072));
+  const Real t4 = Real(9) / Real(4) * Q4;
+  const Real t3 = (Real(3) * K + Real(3) / Real(4)) * Q3;
+  const Real t2 = (Real(1) / Real(2) * K2 + Real(3) / Real(4) * K - Real(19) / Real(32)) * Q2;
+  const Real t1 = (K3 + Real(113) / Real(60) * K2 + Real(41) / Real(48) * K + Real(107) / Real(960)) * Q;
+  const Real t0 = Real(1) / Real(4) * K4 + Real(5) / Real(12) * K3 + Real(7) / Real(32) * K2 +
+                  Real(3) / Real(64) * K + Real(11) / Real(3072);
+  return termsOf(t4 - t3 - t2 + t1 + t0, {t4, t3, t2, t1, t0});
 }
 
 // n = 3 density polynomial, shared by the 3s,p and 3d groups.
 template <typename Real>
-Real polynomial3(Real Q, Real K) {
+PolynomialValue<Real> polynomial3(Real Q, Real K) {
   const Real Q2 = Q * Q, Q3 = Q2 * Q, Q4 = Q2 * Q2, Q5 = Q4 * Q;
   const Real K2 = K * K, K3 = K2 * K, K4 = K2 * K2, K5 = K4 * K;
-  return Q5 - (Real(11) / Real(3) * K + Real(43) / Real(27)) * Q4 +
-         (Real(14) / Real(3) * K2 + Real(412) / Real(81) * K + Real(518) / Real(243)) * Q3 -
-         (Real(2) * K3 + Real(122) / Real(27) * K2 + Real(310) / Real(81) * K + Real(442) / Real(729)) * Q2 +
-         (-Real(1) / Real(3) * K4 + Real(4) / Real(27) * K3 + Real(290) / Real(243) * K2 +
-          Real(1460) / Real(2187) * K + Real(1943) / Real(19683)) * Q +
-         (Real(1) / Real(3) * K5 + Real(71) / Real(81) * K4 + Real(62) / Real(81) * K3 +
-          Real(1790) / Real(6561) * K2 + Real(2431) / Real(59049) * K + Real(377) / Real(177147));
+  const Real t4 = (Real(11) / Real(3) * K + Real(43) / Real(27)) * Q4;
+  const Real t3 = (Real(14) / Real(3) * K2 + Real(412) / Real(81) * K + Real(518) / Real(243)) * Q3;
+  const Real t2 =
+      (Real(2) * K3 + Real(122) / Real(27) * K2 + Real(310) / Real(81) * K + Real(442) / Real(729)) * Q2;
+  const Real t1 = (-Real(1) / Real(3) * K4 + Real(4) / Real(27) * K3 + Real(290) / Real(243) * K2 +
+                   Real(1460) / Real(2187) * K + Real(1943) / Real(19683)) * Q;
+  const Real t0 = Real(1) / Real(3) * K5 + Real(71) / Real(81) * K4 + Real(62) / Real(81) * K3 +
+                  Real(1790) / Real(6561) * K2 + Real(2431) / Real(59049) * K + Real(377) / Real(177147);
+  return termsOf(Q5 - t4 + t3 - t2 + t1 + t0, {Q5, t4, t3, t2, t1, t0});
 }
 
-// The density, with its denominator (R·Δ³·Q or R·Δ⁵·Q times a constant) so the caller can
-// see an overflow.
+// The density, and whether Real holds it: no power of Δ (nor the product of the denominator)
+// overflows, and the polynomial keeps at least three significant digits.
 template <typename Real>
 struct DensityValue {
   Real value;
-  Real denominator;
+  bool held;
 };
 
 template <typename Real>
@@ -126,21 +148,33 @@ DensityValue<Real> density(const IonizationGroup& group, Real W, Real Q) {
   const Real delta2 = delta * delta;
   if (group.kind == kGroup1s) {
     const Real denominator = R * (delta2 * delta) * Q;
-    return {Real(128) * (Q + (K + Real(1)) / Real(3)) * phi * G / denominator, denominator};
+    const Real value = Real(128) * (Q + (K + Real(1)) / Real(3)) * phi * G / denominator;
+    return {value, std::isfinite(value) && std::isfinite(denominator)};
   }
   const Real delta5 = delta2 * delta2 * delta;
+  PolynomialValue<Real> P;
   Real denominator;
+  Real value;
   switch (group.kind) {
     case kGroup2s:
+      P = polynomial2s(Q, K);
       denominator = R * delta5 * Q;
-      return {Real(16) * polynomial2s(Q, K) * phi * G / denominator, denominator};
+      value = Real(16) * P.value * phi * G / denominator;
+      break;
     case kGroup2p:
+      P = polynomial2p(Q, K);
       denominator = Real(3) * R * delta5 * Q;
-      return {Real(16) * polynomial2p(Q, K) * phi * G / denominator, denominator};
+      value = Real(16) * P.value * phi * G / denominator;
+      break;
     default:
+      P = polynomial3(Q, K);
       denominator = Real(9) * R * delta5 * Q;
-      return {Real(128) / Real(27) * polynomial3(Q, K) * phi * G / denominator, denominator};
+      value = Real(128) / Real(27) * P.value * phi * G / denominator;
+      break;
   }
+  const bool digitsKept =
+      std::numeric_limits<Real>::epsilon() * P.magnitude <= Real(0.001) * std::fabs(P.value);
+  return {value, std::isfinite(value) && std::isfinite(denominator) && digitsKept};
 }
 
 }  // namespace
@@ -154,8 +188,9 @@ ContinuumFactors continuumFactors(int32_t n, float K, float Q) {
 
 float ionizationIntegrand(const IonizationGroup& group, float W, float Q) {
   const DensityValue<float> single = density(group, W, Q);
-  if (std::isfinite(single.value) && std::isfinite(single.denominator)) return single.value;
-  // Far from threshold the powers of Δ leave the float range while the density may not.
+  if (single.held) return single.value;
+  // Far from threshold the powers of Δ leave the float range while the density may not, and
+  // far up the Bethe ridge the polynomial's terms cancel beyond single precision.
   return static_cast<float>(density(group, static_cast<double>(W), static_cast<double>(Q)).value);
 }
 

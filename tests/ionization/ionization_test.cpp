@@ -225,8 +225,8 @@ TEST(ContinuumFactors, BranchesAtTheirBoundaries) {
   EXPECT_NEAR(continuumFactors(2, 0.0f, 0.5f).phi, std::exp(-2.0 / 0.75), 1e-7);
 }
 
-// ∫ W·Q·F(W, Q) dK over the continuum (K from 0), by the trapezoidal rule on a fine
-// logarithmic grid. With G = 1 this is the continuum part of the generalized oscillator
+// ∫ W·Q·F(W, Q) dK over the continuum (K from 0), by the trapezoidal rule on a logarithmic
+// grid of 0.2 % steps. With G = 1 this is the continuum part of the generalized oscillator
 // strength of one electron of the group.
 double continuumOscillatorStrength(const IonizationGroup& g, float Q) {
   const double q = static_cast<double>(Q);
@@ -234,8 +234,8 @@ double continuumOscillatorStrength(const IonizationGroup& g, float Q) {
   double sum = 0.0;
   double lastK = 0.0;
   double lastF = static_cast<double>(ionizationIntegrand(g, static_cast<float>(shell), Q)) * shell * q;
-  for (int32_t i = 0; i < 3000; ++i) {
-    const double K = 1e-6 * std::pow(1.01, i);
+  for (int32_t i = 0; i < 15000; ++i) {
+    const double K = 1e-6 * std::pow(1.002, i);
     const float W = static_cast<float>(K + shell);
     const double f = static_cast<double>(ionizationIntegrand(g, W, Q)) * static_cast<double>(W) * q;
     sum += (K - lastK) * (f + lastF) / 2.0;
@@ -253,9 +253,13 @@ TEST(IonizationIntegrand, HydrogenicSumRules) {
   const Case cases[] = {{kGroup1s, 1}, {kGroup2s, 2}, {kGroup2p, 2}, {kGroup3sp, 3}, {kGroup3d, 3}};
   for (const Case& c : cases) {
     // At a large momentum transfer nearly the whole oscillator strength (Bethe sum rule: 1)
-    // lies in the continuum (0.9999 for 1s at Q = 10, 1.0001 for the others). This checks
-    // every coefficient of the polynomials at once.
-    EXPECT_NEAR(continuumOscillatorStrength(hydrogenic(c.kind, c.n), 10.0f), 1.0, 1e-3) << "group " << c.kind;
+    // lies in the continuum (0.99984 for 1s at Q = 10). This checks every coefficient of the
+    // polynomials at once; at Q = 10⁴ the terms of the polynomials cancel along the Bethe
+    // ridge to far below their size, beyond what single precision holds.
+    for (float Q : {10.0f, 1.0e4f}) {
+      EXPECT_NEAR(continuumOscillatorStrength(hydrogenic(c.kind, c.n), Q), 1.0, 3e-4)
+          << "group " << c.kind << " Q " << Q;
+    }
   }
   // Optical limit of 1s: the continuum holds 0.4350 of the dipole oscillator strength.
   EXPECT_NEAR(continuumOscillatorStrength(hydrogenic(kGroup1s, 1), 1e-5f), 0.4350, 1e-3);
@@ -404,7 +408,7 @@ TEST(IonizationCrossSections, WritesOneLinePerGroupInOrder) {
   EXPECT_EQ(text.find("ionization", at + 13), std::string::npos);
 }
 
-TEST(IonizationCrossSections, FiniteOverTheAcceptedInputs) {
+TEST(IonizationCrossSections, FiniteAndNonNegativeOverTheAcceptedInputs) {
   ConsoleCapture capture;
   const MeanPopulations dressings[] = {
       populations(0, 0, 0),           populations(1, 0, 0),
@@ -412,7 +416,7 @@ TEST(IonizationCrossSections, FiniteOverTheAcceptedInputs) {
       populations(2, 2, 6, 2, 6, 10), populations(0.3f, 1.7f, 0.2f, 0.01f, 5.9f, 9.9f),
   };
   for (float ZP : {1.0f, 2.0f, 18.0f, 54.0f, 92.0f}) {
-    for (float ZT : {1.0f, 6.0f, 92.0f}) {
+    for (float ZT : {1.0f, 6.0f, 29.0f, 92.0f}) {
       for (float E : {0.001f, 1.0f, 50.0f, 1000.0f}) {
         for (const MeanPopulations& mean : dressings) {
           const float electrons = mean.y1s + mean.y2s + mean.y2p + mean.y3s + mean.y3p + mean.y3d;
@@ -420,7 +424,7 @@ TEST(IonizationCrossSections, FiniteOverTheAcceptedInputs) {
           SubshellParameters subshells;
           const auto sigma = ionizationCrossSections(collision(ZP, ZT, E, mean), subshells);
           for (int32_t k = 0; k < kElectronGroups; ++k) {
-            ASSERT_TRUE(std::isfinite(sigma[k]))
+            ASSERT_TRUE(std::isfinite(sigma[k]) && sigma[k] >= 0.0f)
                 << "ZP " << ZP << " ZT " << ZT << " E " << E << " electrons " << electrons << " group " << k;
             ASSERT_TRUE(std::isfinite(subshells.theta[k]));
           }
