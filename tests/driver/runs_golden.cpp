@@ -48,6 +48,19 @@ std::set<std::string> namesIn(const fs::path& folder) {
   return names;
 }
 
+// Empty when the files are identical, else the first line that differs, in both versions.
+std::string firstDifference(const fs::path& written, const fs::path& blessed) {
+  if (readWholeFile(written) == readWholeFile(blessed)) return "";
+  const auto ours = readCrLfLines(written);
+  const auto theirs = readCrLfLines(blessed);
+  size_t line = 0;
+  while (line < ours.size() && line < theirs.size() && ours[line] == theirs[line]) ++line;
+  std::ostringstream report;
+  report << "line " << line + 1 << ":\n written: " << (line < ours.size() ? ours[line] : "(end)")
+         << "\n blessed: " << (line < theirs.size() ? theirs[line] : "(end)");
+  return report.str();
+}
+
 // Runs the program as its entry does, in a child process (a failed run ends the process), with
 // the console written to console.txt.
 void runProgram(const std::string& typed) {
@@ -64,6 +77,8 @@ void runProgram(const std::string& typed) {
 }
 
 class Runs : public testing::TestWithParam<GoldenRun> {};
+
+void PrintTo(const GoldenRun& run, std::ostream* os) { *os << run.name; }
 
 }  // namespace
 
@@ -83,8 +98,7 @@ TEST_P(Runs, MatchBlessedFiles) {
   }
   ASSERT_EQ(namesIn(scratch.path()), namesIn(golden));
   for (const std::string& name : namesIn(golden)) {
-    EXPECT_TRUE(readWholeFile(scratch.path() / name) == readWholeFile(golden / name))
-        << name << " differs from " << golden / name;
+    EXPECT_EQ(firstDifference(scratch.path() / name, golden / name), "") << name << " differs from " << golden / name;
   }
 }
 
