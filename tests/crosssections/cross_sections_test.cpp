@@ -249,20 +249,23 @@ TEST_F(CrossSectionsTest, UserFactorsScaleEntriesAndWhatTheyFeedAtEveryEnergy) {
 
 // Every value the set holds must be an ordinary non-negative number for any projectile,
 // target, energy and population that the input checks let through, including the neutral H
-// and He projectiles whose outer screened charge is exactly 0.
+// and He projectiles whose outer screened charge is exactly 0, negative ions whose outer
+// screened charges are negative, and targets lighter than the K-shell screening of 0.3.
 TEST_F(CrossSectionsTest, EveryValueIsFiniteAndNonNegativeAcrossTheInputRange) {
   const float projectiles[] = {1.0f, 2.0f, 6.0f, 18.0f, 36.0f, 54.0f, 92.0f};
   const float targets[] = {0.25f, 1.0f, 2.0f, 3.5f, 6.0f, 13.0f, 22.0f, 29.0f, 47.0f, 79.0f, 92.0f};
-  const float energies[] = {0.01f, 0.1f, 1.0f, 10.0f, 100.0f, 1000.0f, 2000.0f};
+  const float energies[] = {0.01f, 0.1f, 1.0f, 10.0f, 200.0f, 1000.0f, 5000.0f};
   struct Dressing {
-    float fraction;  // of the neutral atom's electrons (at most 28)
+    float fraction;  // of the neutral atom's electrons
+    float extra;     // electrons beyond that: negative ions (at most 28 electrons in all)
     bool spread;     // over all subshells instead of shell by shell
   };
-  const Dressing dressings[] = {{0.0f, false}, {0.37f, false}, {0.81f, false}, {1.0f, false},
-                                {0.5f, true},  {1.0f, true}};
+  const Dressing dressings[] = {{0.0f, 0.0f, false}, {0.37f, 0.0f, false}, {0.81f, 0.0f, false},
+                                {1.0f, 0.0f, false}, {1.0f, 2.0f, false},  {0.5f, 0.0f, true},
+                                {1.0f, 0.0f, true}};
   for (const float ZP : projectiles) {
     for (const Dressing& d : dressings) {
-      const float electrons = d.fraction * std::min(ZP, 28.0f);
+      const float electrons = std::min(d.fraction * ZP + d.extra, 28.0f);
       const MeanPopulations mean = d.spread ? spreadOver(electrons) : filledUpTo(electrons);
       for (const float ZT : targets) {
         for (const float E : energies) {
