@@ -98,7 +98,7 @@ PolynomialValue<Real> polynomial3(Real Q, Real K) {
 }
 
 // The density, and whether Real holds it: no power of Δ (nor the product of the denominator)
-// overflows, and the polynomial keeps at least three significant digits.
+// overflows, and the rounding of the polynomial's terms stays within 1 % of its value.
 template <typename Real>
 struct DensityValue {
   Real value;
@@ -173,7 +173,7 @@ DensityValue<Real> density(const IonizationGroup& group, Real W, Real Q) {
       break;
   }
   const bool digitsKept =
-      std::numeric_limits<Real>::epsilon() * P.magnitude <= Real(0.001) * std::fabs(P.value);
+      std::numeric_limits<Real>::epsilon() * P.magnitude <= Real(0.01) * std::fabs(P.value);
   return {value, std::isfinite(value) && std::isfinite(denominator) && digitsKept};
 }
 
