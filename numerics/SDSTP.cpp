@@ -41,8 +41,10 @@ void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, O
            float* SAVE2, float* TQ, float& TREND, int32_t& ISWFLG, int32_t& MTRSV, int32_t& MXRDSV) {
   bool& IER = stepControlSaved().IER;
   // N as it was on entry: a user function may set N to 0, and YH keeps its leading dimension.
-  int32_t NSV = N;
-  auto yh = [YH, NSV](int32_t I, int32_t J) -> float& { return YH[(I - 1) + static_cast<std::ptrdiff_t>(J - 1) * NSV]; };
+  int32_t NSV = N;  // passed on by reference
+  auto yh = [YH, NSV](int32_t I, int32_t J) -> float& {
+    return YH[(I - 1) + static_cast<std::ptrdiff_t>(J - 1) * NSV];
+  };
   auto el = [EL](int32_t I, int32_t J) -> float& { return EL[(I - 1) + (J - 1) * 13]; };
   auto tq = [TQ](int32_t I, int32_t J) -> float { return TQ[(I - 1) + (J - 1) * 3]; };
   // The first row of the matrix region: scratch for the stiffness estimate in the Adams phase.

@@ -298,3 +298,62 @@ TEST(OdeRoutines, RootsOfGAreReportedInTurnBeforeTout) {
 }
 
 }  // namespace
+
+namespace {
+
+// Van der Pol's equation with a moderate parameter: stiff on the slow branches, not stiff
+// in the jumps.
+constexpr float kModerateMu = 5.0f;
+void moderateVanDerPol(int32_t&, float&, float* Y, float* YDOT) {
+  YDOT[0] = Y[1];
+  YDOT[1] = kModerateMu * (1.0f - Y[0] * Y[0]) * Y[1] - Y[0];
+}
+void moderateVanDerPolJacobian(int32_t&, float&, float* Y, float* DFDY, int32_t& MATDIM, int32_t&, int32_t&) {
+  DFDY[0] = 0.0f;
+  DFDY[1] = -2.0f * kModerateMu * Y[0] * Y[1] - 1.0f;
+  DFDY[MATDIM] = 1.0f;
+  DFDY[MATDIM + 1] = kModerateMu * (1.0f - Y[0] * Y[0]);
+}
+
+struct SwitchCount {
+  int32_t toBdf = 0, toAdams = 0;
+};
+
+// One step per call (NTASK 2) over three periods, counting the changes of IWORK(16).
+SwitchCount countSwitches(int32_t miter) {
+  int32_t N = 2, NSTATE = 1, NTASK = 2, NROOT = 0, IERROR = 3, MINT = 3, MITER = miter, IMPL = 0, ML = 0, MU = 0;
+  int32_t MXORD = 12, LENW = 1000, LENIW = 100, NDE = 0, MXSTEP = 1000;
+  float T = 0.0f, TOUT = 30.0f, EPS = 1.0e-5f, EWT = 1.0e-3f, HMAX = 1000.0f;
+  std::vector<float> WORK(1000), Y = {2.0f, 0.0f};
+  std::vector<int32_t> IWORK(100);
+  SwitchCount count;
+  int32_t method = 1;
+  for (int32_t calls = 0; T < TOUT && calls < 5000; ++calls) {
+    EQDIF3(N, T, Y.data(), moderateVanDerPol, NSTATE, TOUT, NTASK, NROOT, EPS, &EWT, IERROR, MINT, MITER, IMPL, ML,
+           MU, MXORD, HMAX, WORK.data(), LENW, IWORK.data(), LENIW, moderateVanDerPolJacobian, nullptr, NDE, MXSTEP,
+           nullptr, nullptr);
+    if (NSTATE != 2) break;
+    if (IWORK[15] != method) {
+      method = IWORK[15];
+      ++(method == 2 ? count.toBdf : count.toAdams);
+    }
+  }
+  EXPECT_GE(T, TOUT);
+  return count;
+}
+
+TEST(OdeRoutines, MethodSwitchingBetweenAdamsAndBdf) {
+  // With the user's Jacobian the norm bound is positive: the method follows the stiffness
+  // back and forth.
+  const SwitchCount user = countSwitches(1);
+  EXPECT_GT(user.toBdf, 3);
+  EXPECT_GE(user.toAdams, user.toBdf - 1);
+  // With the finite-difference Jacobian the bound is the matrix norm divided by -EL(1,NQ)*H,
+  // negative for a forward integration, so the non-stiff step estimate never wins: once
+  // switched to BDF the integration stays there, as in the published algorithm.
+  const SwitchCount differences = countSwitches(2);
+  EXPECT_EQ(differences.toBdf, 1);
+  EXPECT_EQ(differences.toAdams, 0);
+}
+
+}  // namespace
