@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -87,8 +88,8 @@ BENCHMARK(BM_ThicknessStep28Electrons)->Args({0, 1})->Args({80, 88})->Args({6000
 void BM_ShippedDefaultRun(benchmark::State& state) {
   const fs::path shipped = fs::path(__FILE__).parent_path().parent_path() / "data/ruziri.dat";
   const fs::path previous = fs::current_path();
-  const fs::path folder = fs::temp_directory_path() / "korvel-bench-run";
-  fs::create_directories(folder);
+  std::string pattern = (fs::temp_directory_path() / "korvel-bench-XXXXXX").string();
+  const fs::path folder = mkdtemp(pattern.data());
   fs::current_path(folder);
   const SystemClock clock;
   for (auto _ : state) {
