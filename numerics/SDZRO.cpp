@@ -3,7 +3,7 @@
 
 #include "numerics/eqdif3.h"
 
-// Root of root function IROOT between B and C by a secant/bisection (Dekker) iteration on
+// Root of root function IROOT between B and C by a secant and bisection iteration on
 // the interpolating polynomial of the last step. On entry FB = G(B), FC = G(C) with opposite
 // signs; on return B is the root to within RE*|B| + AE (or after 50 evaluations), or the
 // point where G vanished, or where G set N to 0.

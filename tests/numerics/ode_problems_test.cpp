@@ -23,7 +23,7 @@ void robertson(int32_t&, float&, float* Y, float* YDOT) {
 }
 
 TEST(OdeProblems, RobertsonSwitchesToBdfAndMatchesReferenceValues) {
-  // Reference solution (Hairer & Wanner's test set, computed to many digits).
+  // Reference solution of this standard stiff test problem, computed to many digits.
   struct Point {
     float t, y1, y2, y3;
   };
