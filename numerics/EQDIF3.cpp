@@ -180,12 +180,16 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
 
   auto work = [WORK](int32_t I) -> float& { return WORK[I - 1]; };
   auto iwork = [IWORK](int32_t I) -> int32_t& { return IWORK[I - 1]; };
-  float* YH = &work(IYH);
-  float* YWT = &work(lay.IYWT);
-  float* SAVE1 = &work(lay.ISAVE1);
-  float* SAVE2 = &work(lay.ISAVE2);
-  float* GNOWS = &work(lay.IGNOW);
-  float* A = &work(lay.IA);
+  // Regions of WORK by their first index; an empty region may start just past the end.
+  auto region = [WORK](int32_t I) { return WORK + (I - 1); };
+  float* YH = region(IYH);
+  float* YWT = region(lay.IYWT);
+  float* SAVE1 = region(lay.ISAVE1);
+  float* SAVE2 = region(lay.ISAVE2);
+  float* GNOWS = region(lay.IGNOW);
+  float* TROOTS = region(lay.ITROOT);
+  float* A = region(lay.IA);
+  int32_t* IPVT = IWORK + (INDPVT - 1);
   bool CONVRG = false;
   float H = 0.0f;
   float HSIGN = 0.0f;
@@ -427,24 +431,24 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
                 NSTATE = 9;
                 return;
               }
-              SGEFA(A, MATDIM, N, &iwork(INDPVT), INFO);
+              SGEFA(A, MATDIM, N, IPVT, INFO);
               if (INFO != 0) {
                 report(kSingularA, {T});
                 return;
               }
-              SGESL(A, MATDIM, N, &iwork(INDPVT), SAVE2, 0);
+              SGESL(A, MATDIM, N, IPVT, SAVE2, 0);
             } else if (MITER == 4 || MITER == 5) {
               FA(NPAR, T, Y, A + ML, MATDIM, ML, MU, NDECOM);
               if (NPAR == 0) {
                 NSTATE = 9;
                 return;
               }
-              SGBFA(A, MATDIM, N, ML, MU, &iwork(INDPVT), INFO);
+              SGBFA(A, MATDIM, N, ML, MU, IPVT, INFO);
               if (INFO != 0) {
                 report(kSingularA, {T});
                 return;
               }
-              SGBSL(A, MATDIM, N, ML, MU, &iwork(INDPVT), SAVE2, 0);
+              SGBSL(A, MATDIM, N, ML, MU, IPVT, SAVE2, 0);
             }
           } else if (IMPL == 2) {
             FA(NPAR, T, Y, A, MATDIM, ML, MU, NDECOM);
@@ -504,8 +508,8 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
     SDSTP(EPS, F, FA, work(IHMAX), IMPL, JACOBN, MATDIM, iwork(IMXORD), iwork(IMNT), iwork(IMTR), ML, MU, NPAR,
           NDECOM, YWT, UROUND, USERS, work(IAVGH), work(IAVGRD), work(IH), work(IHUSED), iwork(IJTASK),
           iwork(IMNTLD), iwork(IMTRLD), iwork(INFE), iwork(INJE), iwork(INQUSE), iwork(INSTEP), work(IT), Y, YH, A,
-          CONVRG, &work(lay.IDFDY), &work(IEL), &work(lay.IFAC), work(IHOLD), &iwork(INDPVT), JSTATE, iwork(INQ),
-          iwork(INWAIT), work(IRC), work(IRMAX), SAVE1, SAVE2, &work(ITQ), work(ITREND), MINT, MITER, MXORD);
+          CONVRG, region(lay.IDFDY), region(IEL), region(lay.IFAC), work(IHOLD), IPVT, JSTATE, iwork(INQ),
+          iwork(INWAIT), work(IRC), work(IRMAX), SAVE1, SAVE2, region(ITQ), work(ITREND), MINT, MITER, MXORD);
     T = work(IT);
     H = work(IH);
     if (JSTATE == 2) {
@@ -529,7 +533,6 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
     // Root detection: the sign changes of G over the step just taken.
     if (NROOT != 0) {
       int32_t IROOT = 0;
-      float* TROOTS = &work(lay.ITROOT);
       for (int32_t I = 1; I <= NROOT; ++I) {
         float GLAST = GNOWS[I - 1];
         float GNOW = G(NPAR, T, Y, I);
