@@ -37,11 +37,14 @@ void checkModelInputs(const RunParameters& p, Refusals& refusals) {
   if (!(p.projectileZ >= 1.0f && p.projectileZ < 93.0f)) {
     refusals.add({" projectile atomic number ZP =", p.projectileZ, " : INT(ZP) must be 1 to 92"});
   }
-  if (!(p.energy > 0.0f)) {
-    refusals.add({" incident energy (MeV/u) =", p.energy, " : it must be positive"});
+  // Below 0.01 MeV/u the single-precision kinematics of the capture models break down
+  // (the Lorentz factor rounds to 1); the models are meant for fast ions anyway.
+  if (!(p.energy >= kLowestEnergy)) {
+    refusals.add({" incident energy (MeV/u) =", p.energy, " : it must be at least 0.01"});
   }
-  if (!(p.targetZ > 0.0f)) {
-    refusals.add({" target atomic number ZT =", p.targetZ, " : it must be positive"});
+  // Beyond 92 there are no elements, and near 137 the target shells' Dirac energies fail.
+  if (!(p.targetZ > 0.0f && p.targetZ <= 92.0f)) {
+    refusals.add({" target atomic number ZT =", p.targetZ, " : it must be above 0 and at most 92"});
   }
   if (!(p.targetMass > 0.0f)) {
     refusals.add({" target atomic mass =", p.targetMass, " : it must be positive"});

@@ -3,7 +3,11 @@
 // console message naming the value and what is allowed, and returns false.
 #include "input/run_parameters.h"
 
-// What the cross-section models need: INT(ZP) in 1..92; energy, ZT, AT and density positive.
+// The lowest energy (MeV/u) the cross-section models take.
+inline constexpr float kLowestEnergy = 0.01f;
+
+// What the cross-section models need: INT(ZP) in 1..92; an energy of at least kLowestEnergy;
+// ZT above 0 and at most 92; AT and density positive.
 bool modelInputsAcceptable(const RunParameters& params);
 
 // Everything the calculation needs beyond the models: the model inputs, a charge not above ZP,

@@ -61,7 +61,7 @@ TEST_F(InputChecks, ARefusalNamesTheValueInAFramedBlock) {
   p.energy = 0.0f;
   EXPECT_FALSE(runInputsAcceptable(p));
   EXPECT_EQ(consoleText(), " \r\n" + kStars +
-                               "\r\n incident energy (MeV/u) =   0.000000E+00 : it must be positive"
+                               "\r\n incident energy (MeV/u) =   0.000000E+00 : it must be at least 0.01"
                                "\r\n try again with corrected values\r\n" +
                                kStars + "\r\n ");
 }
@@ -79,9 +79,13 @@ TEST_F(InputChecks, EachValueTheFormulasCannotTakeIsRefused) {
       {"ZP above 92", [](RunParameters& p) { p.projectileZ = 93.0f; }, true,
        " projectile atomic number ZP =      93.000000 : INT(ZP) must be 1 to 92"},
       {"energy negative", [](RunParameters& p) { p.energy = -1.0f; }, true,
-       " incident energy (MeV/u) =      -1.000000 : it must be positive"},
+       " incident energy (MeV/u) =      -1.000000 : it must be at least 0.01"},
+      {"energy below the models' range", [](RunParameters& p) { p.energy = 0.009f; }, true,
+       " incident energy (MeV/u) =   9.000000E-03 : it must be at least 0.01"},
       {"ZT zero", [](RunParameters& p) { p.targetZ = 0.0f; }, true,
-       " target atomic number ZT =   0.000000E+00 : it must be positive"},
+       " target atomic number ZT =   0.000000E+00 : it must be above 0 and at most 92"},
+      {"ZT above 92", [](RunParameters& p) { p.targetZ = 93.0f; }, true,
+       " target atomic number ZT =      93.000000 : it must be above 0 and at most 92"},
       {"AT zero", [](RunParameters& p) { p.targetMass = 0.0f; }, true,
        " target atomic mass =   0.000000E+00 : it must be positive"},
       {"density zero", [](RunParameters& p) { p.targetDensity = 0.0f; }, true,

@@ -250,7 +250,7 @@ TEST_F(ReviewSession, InputsTheModelsCannotTakeGoBackToTheFieldReview) {
   const Computation at10 = compute(10.0f);
   const std::string refusal =
       "\r\n \r\n**************************************************"
-      "\r\n target atomic number ZT =   0.000000E+00 : it must be positive"
+      "\r\n target atomic number ZT =   0.000000E+00 : it must be above 0 and at most 92"
       "\r\n try again with corrected values"
       "\r\n**************************************************"
       "\r\n \r\n Projectile atomic number = 18. Change? (No/y) ";
@@ -262,24 +262,8 @@ TEST_F(ReviewSession, InputsTheModelsCannotTakeGoBackToTheFieldReview) {
   EXPECT_EQ(s.params.targetZ, 6.0f);
 }
 
-TEST_F(ReviewSession, AComputedZeroCannotBeReplaced) {
-  // A proton at 1 keV/u on carbon: its ionization cross sections come out as 0.
-  std::string slowProton = kFixture;
-  slowProton.replace(0, 27, "   1.   1.   1.   6.  12.01");
-  slowProton.replace(slowProton.find("   10.000"), 9, "     .001");
-  const Session s = review("\n\ny\n" + replacementAnswers({{13, "5"}}) + "\n\n", slowProton);
-  ASSERT_EQ(s.status, kInputsReady);
-  EXPECT_NE(s.console.find("\r\n1s Ionization = .000     Change? (No/y) "
-                           "\r\nNew value? "
-                           "\r\n The calculated value is 0 and cannot be scaled: it is kept unchanged"
-                           "\r\n2s Ionization ="),
-            std::string::npos)
-      << s.console;
-  EXPECT_FALSE(adjustedByUser(s.set));
-  EXPECT_EQ(s.set.reference[12], 0.0f);
-  EXPECT_EQ(s.set.ionization[0], s.set.reference[18]);
-}
-
+// Over the accepted inputs no computed entry is 0, so the kept-zero case is reached only through
+// the factor rule itself.
 TEST(ReplacementFactor, IsTheRatioOnlyWhereOneCanBeFormed) {
   EXPECT_EQ(replacementFactor(6.0f, 3.0f), 2.0f);
   EXPECT_EQ(replacementFactor(0.0f, 3.0f), 0.0f);
@@ -322,7 +306,7 @@ TEST_F(ReviewSessionDeathTest, RefusedInputsWithNoMoreAnswersEndTheProgram) {
   std::string noTarget = kFixture;
   noTarget.replace(16, 4, "  0.");
   const std::string console = endedReview("\n\n", noTarget);
-  EXPECT_TRUE(console.ends_with(" target atomic number ZT =   0.000000E+00 : it must be positive"
+  EXPECT_TRUE(console.ends_with(" target atomic number ZT =   0.000000E+00 : it must be above 0 and at most 92"
                                 "\r\n try again with corrected values"
                                 "\r\n**************************************************"
                                 "\r\n \r\n"))
