@@ -4,7 +4,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -112,12 +111,13 @@ DecimalDigits exactDigits(double value) {
   DecimalDigits result;
   result.negative = value < 0.0;
   if (value == 0.0 || !std::isfinite(value)) return result;
-  // "%e" with this many digits prints the binary value exactly: nothing is rounded.
+  // Scientific notation with this many digits prints the binary value exactly: nothing is rounded.
   const double magnitude = std::fabs(value);
   const int precision = exactPrecision(magnitude);
   std::string buffer(static_cast<size_t>(precision) + 16, '\0');
-  std::snprintf(buffer.data(), buffer.size(), "%.*e", precision, magnitude);
-  const std::string_view text(buffer.c_str());
+  const auto printed =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific, precision);
+  const std::string_view text(buffer.data(), static_cast<size_t>(printed.ptr - buffer.data()));
   const size_t e = text.find('e');
   result.digits = std::string(1, text[0]) + std::string(text.substr(2, e - 2));
   result.digits.erase(result.digits.find_last_not_of('0') + 1);
