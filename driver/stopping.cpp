@@ -5,6 +5,7 @@
 
 #include "crosssections/cross_sections.h"
 #include "input/console.h"
+#include "input/input_checks.h"
 
 namespace {
 
@@ -73,6 +74,14 @@ float energyAfter(float E, const StoppingModel& model, float dX) {
 float updateEnergy(float& E, const RunParameters& params, const StoppingModel& model, float dX,
                    PhysicsRecords& physics) {
   E = energyAfter(E, model, dX);
+  // The straight stopping line can carry the energy of a thick target down to zero and below;
+  // the cross sections have no finite value there, so the calculation ends at that point.
+  if (!(E >= kLowestEnergy)) {
+    console().writeFree({" "});
+    console().writeFree({" energy after the stopping-power correction E=", E, " (MeV/u)"});
+    console().writeFree({" the ions have practically stopped (E below 0.01 MeV/u), end of calculation"});
+    endProgram();
+  }
   computeCrossSections(E, physics.collision, physics.subshells, physics.crossSections);
   console().writeFree({"Radiative and Auger yields"});
   physics.decay = decayRates(params.projectileZ, E, params.targetMass, params.targetDensity, physics.atom,

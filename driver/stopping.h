@@ -32,7 +32,8 @@ float energyAfter(float E, const StoppingModel& model, float dX);
 
 // Lowers E over the ΔX µg/cm² since the last refresh, recomputes the cross-section set at the
 // new energy (with the current mean populations), the decay rates with Zr = ZP and the rate
-// constants. Returns the new energy, which also replaces E.
+// constants. Returns the new energy, which also replaces E. An energy below the models' lowest
+// (the ions have practically stopped in the target) ends the program with its message.
 float updateEnergy(float& E, const RunParameters& params, const StoppingModel& model, float dX,
                    PhysicsRecords& physics);
 

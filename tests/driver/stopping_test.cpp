@@ -146,3 +146,20 @@ TEST(StoppingDeathTest, StoppingPowerNotPositiveAtTheIncidentEnergyEndsTheProgra
         testing::ExitedWithCode(0), " \r\n \r\n stp= +-?[0-9.E+]+\r\n problem with stopping power values, end of calculation");
   }
 }
+
+TEST(StoppingDeathTest, IonsSlowedBelowTheModelsRangeEndTheProgram) {
+  RunParameters p = workedExample();
+  const StoppingModel model = setupStopping(p, 20.0f);
+  // 50 − 30·exp(x/120 mg/cm²) reaches 0 near 61 mg/cm².
+  EXPECT_LT(energyAfter(20.0f, model, 7.0e4f), 0.0f);
+  PhysicsRecords physics;
+  EXPECT_EXIT(
+      {
+        console().rebind(std::cin, std::cerr);
+        float E = 20.0f;
+        updateEnergy(E, p, model, 7.0e4f, physics);
+      },
+      testing::ExitedWithCode(0),
+      " \r\n energy after the stopping-power correction E= +-[0-9.]+ [(]MeV/u[)]\r\n the ions have practically "
+      "stopped [(]E below 0.01 MeV/u[)], end of calculation");
+}
