@@ -28,8 +28,10 @@ using OdeUserSolver = void (*)(float* Y, float* YH, float* YWT, float* SAVE1, fl
                                float& H, float& EL, int32_t& IMPL, int32_t& N, int32_t& NDE,
                                int32_t& IFLAG);
 
-// Fortran's SIGN(A, B): |A| with the sign of B, where B = -0 counts as positive.
-inline float fortranSign(float A, float B) { return B >= 0.0f ? std::fabs(A) : -std::fabs(A); }
+// Fortran's SIGN(A, B): |A| with the sign bit of B, so B = -0 gives -|A| (as compilers with
+// signed zeros evaluate it). Zero populations often carry a negative zero in the history
+// array, and the sign of the Jacobian increment follows it.
+inline float fortranSign(float A, float B) { return std::copysign(A, B); }
 
 // The full-option entry. NSTATE 1 starts an integration; on return it holds the state code
 // (1 nothing done, 2 success, 3 step budget spent, 4 EPS raised, 5 root found, 6..10 a user
