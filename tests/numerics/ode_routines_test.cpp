@@ -357,3 +357,27 @@ TEST(OdeRoutines, MethodSwitchingBetweenAdamsAndBdf) {
 }
 
 }  // namespace
+
+float lastPerturbedY = 0.0f;
+void recordingDecay(int32_t&, float&, float* Y, float* YDOT) {
+  lastPerturbedY = Y[0];
+  YDOT[0] = -Y[0];
+}
+
+TEST(OdeRoutines, JacobianIncrementTakesTheSignBitOfTheSlope) {
+  // SIGN(DY, YH(J,3)) with a negative-zero second derivative term gives a negative increment.
+  for (const float slope : {-0.0f, 0.0f}) {
+    int32_t N = 1, NDE = 1, NQ = 2, MATDIM = 1, MITER = 2, IMPL = 0, ML = 0, MU = 0, ISWFLG = 0;
+    int32_t NFE = 0, NJE = 0, JSTATE = 0;
+    float H = 0.1f, T = 0.0f, UROUND = 1.19E-07f, BND = 0.0f;
+    std::vector<float> EL(13 * 12, 1.0f);
+    float Y[1] = {0.5f}, YWT[1] = {1.0f}, FAC[1] = {1.0e-3f}, SAVE1[1] = {0.0f}, SAVE2[1] = {-0.5f};
+    float YH[3] = {0.5f, -0.05f, slope}, DFDY[1] = {0.0f}, A[1] = {0.0f};
+    int32_t IPVT[1] = {0};
+    bool IER = false;
+    SDPST(EL.data(), recordingDecay, nullptr, H, IMPL, nullptr, MATDIM, MITER, ML, MU, N, NDE, NQ, SAVE2, T, nullptr,
+          Y, YH, YWT, UROUND, NFE, NJE, A, DFDY, FAC, IER, IPVT, SAVE1, ISWFLG, BND, JSTATE);
+    EXPECT_EQ(lastPerturbedY < 0.5f, std::signbit(slope)) << "slope " << slope;
+    EXPECT_EQ(Y[0], 0.5f) << "the perturbed component is restored";
+  }
+}
