@@ -114,18 +114,28 @@ void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, O
     NWAIT = NQ + 2;
   };
 
-  if (JTASK <= 0) {
-    restart();
+  // After a start or restart: a user function that set N to 0, a step size of zero or a
+  // singular implicit matrix ends the step.
+  auto startFailed = [&]() {
     if (N == 0) {
       HOLD = H;
-      return;
+      return true;
     }
-    if (H == 0.0f) return stepSizeZero();
+    if (H == 0.0f) {
+      stepSizeZero();
+      return true;
+    }
     if (IER) {
       JSTATE = 4;
       HOLD = H;
-      return;
+      return true;
     }
+    return false;
+  };
+
+  if (JTASK <= 0) {
+    restart();
+    if (startFailed()) return;
   }
 
   // The published routine's jumps become this loop over the phases of an attempt.
@@ -278,16 +288,7 @@ void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, O
           copySolution();
           restart();
           RMAX = RMNORM;
-          if (N == 0) {
-            HOLD = H;
-            return;
-          }
-          if (H == 0.0f) return stepSizeZero();
-          if (IER) {
-            JSTATE = 4;
-            HOLD = H;
-            return;
-          }
+          if (startFailed()) return;
           phase = Phase::Attempt;
           break;
         }
