@@ -2,13 +2,12 @@
 // the review's console text up to the end of the dialog is compared byte for byte, then what
 // the calculation made of the reviewed inputs.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "tests/input/review_transcript.h"
+#include "tests/support/program_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -16,28 +15,11 @@ namespace {
 
 using namespace review_transcript;
 
-class ReviewInProgram : public ::testing::Test {
+class ReviewInProgram : public ProgramFolder {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("korvel-review-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  // Runs korvel with `answers` on standard input; gives its console text.
-  std::string run(const std::string& answers) const {
-    writeBytes(folder_ / "answers", answers);
-    const std::string command =
-        "cd '" + folder_.string() + "' && '" KORVEL_BINARY_DIR "/korvel' < answers > console";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    return readBytes(folder_ / "console");
-  }
+  ReviewInProgram() : ProgramFolder("korvel-review-e2e-") {}
+  std::string run(const std::string& answers) const { return runProgram("korvel", answers); }
   std::string file(const char* name) const { return readBytes(folder_ / name); }
-
-  fs::path folder_;
 };
 
 const char* const kResultFiles[] = {"KOR06.PRN", "KOR713.PRN", "KOR1420.PRN", "KORPIED.PRN", "POPMEAN.PRN"};

@@ -12,6 +12,7 @@
 #include "crosssections/cross_sections.h"
 #include "input/console.h"
 #include "input/text_format.h"
+#include "tests/support/program_folder.h"
 
 namespace review_transcript {
 
@@ -27,17 +28,6 @@ inline const std::string kFixture =
     "\r\n"
     "  1 64\r\n"
     "\r\n";
-
-inline std::string readBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-inline void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // A value as the cross-section tables show it.
 inline std::string g93(float v) { return formatLines("(G9.3)", {v}).lines.at(0); }

@@ -1,51 +1,21 @@
 // Runs the built korvel-setup in a fresh folder with scripted standard input and compares its
 // console text and the rewritten ruziri.dat byte for byte.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/program_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class SetupProgram : public ::testing::Test {
+class SetupProgram : public ProgramFolder {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("korvel-setup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  // Runs the program with `answers` on standard input; gives its console text.
-  std::string run(const std::string& answers) const {
-    writeBytes(folder_ / "answers", answers);
-    const std::string command = "cd '" + folder_.string() + "' && '" KORVEL_BINARY_DIR
-                                "/korvel-setup' < answers > console";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    return readBytes(folder_ / "console");
-  }
+  SetupProgram() : ProgramFolder("korvel-setup-") {}
+  std::string run(const std::string& answers) const { return runProgram("korvel-setup", answers); }
   fs::path file() const { return folder_ / "ruziri.dat"; }
-
-  fs::path folder_;
 };
 
 // A hand-edited file: values in their columns but not in the program's own notation.
