@@ -1,9 +1,9 @@
 #pragma once
-// Helpers of the driver tests: a scratch working directory, whole-file reads, a fixed clock.
+// Helpers of the driver tests: a scratch working directory for in-process runs, the lines of a
+// result file, a parameter file for given inputs and a fixed clock.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "driver/clock.h"
 #include "input/run_parameters.h"
 #include "input/text_format.h"
+#include "tests/support/program_folder.h"
 
 // Runs a test inside a fresh temporary working directory, removed afterwards.
 class ScratchDirectory {
@@ -31,14 +32,9 @@ class ScratchDirectory {
   std::filesystem::path path_;
 };
 
-inline std::string readWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The lines of a file whose lines end with CR LF (the line ends removed).
 inline std::vector<std::string> readCrLfLines(const std::filesystem::path& path) {
-  const std::string text = readWholeFile(path);
+  const std::string text = readBytes(path);
   std::vector<std::string> lines;
   size_t start = 0;
   for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
@@ -63,9 +59,9 @@ class FixedClock final : public Clock {
   mutable int32_t readings_ = 0;
 };
 
-// Writes ruziri.dat in the working directory for the record (maxThickness in mg/cm²).
-inline void writeParameterLines(const RunParameters& p) {
-  std::ofstream out("ruziri.dat", std::ios::binary);
+// Writes ruziri.dat in `folder` for the record (maxThickness in mg/cm²).
+inline void writeParameterLines(const RunParameters& p, const std::filesystem::path& folder = ".") {
+  std::ofstream out(folder / "ruziri.dat", std::ios::binary);
   const auto put = [&out](const FormattedLines& formatted) {
     for (const std::string& line : formatted.lines) out << line << "\r\n";
   };

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -17,12 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::string> kChargeFiles = {"KOR06.PRN", "KOR713.PRN", "KOR1420.PRN", "KOR2128.PRN"};
-
-// Runs the built program in the working directory with its console input from /dev/null.
-int runKorvel() {
-  const std::string command = std::string("\"") + KORVEL_BINARY_DIR "/korvel\" < /dev/null > console.txt 2>&1";
-  return std::system(command.c_str());
-}
 
 // The data lines of a result table: thickness and values, in file order.
 std::vector<std::vector<float>> dataRows(const fs::path& file) {
@@ -39,29 +32,34 @@ std::vector<std::vector<float>> dataRows(const fs::path& file) {
   return rows;
 }
 
+// korvel in a fresh folder with no answers at all: every question is answered "no".
+class Program : public ProgramFolder {
+ protected:
+  Program() : ProgramFolder("korvel-drv-") {}
+  std::string runKorvel() const { return runProgram("korvel", ""); }
+};
+
 }  // namespace
 
-TEST(Program, ShippedDefaultRunWritesAllSixFilesWithTrailers) {
-  ScratchDirectory scratch;
-  fs::copy_file(fs::path(KORVEL_SOURCE_DIR) / "data/ruziri.dat", "ruziri.dat");
-  ASSERT_EQ(runKorvel(), 0);
+TEST_F(Program, ShippedDefaultRunWritesAllSixFilesWithTrailers) {
+  fs::copy_file(fs::path(KORVEL_SOURCE_DIR) / "data/ruziri.dat", folder_ / "ruziri.dat");
+  const std::string console = runKorvel();
   for (const char* name : {"KOR06.PRN", "KOR713.PRN", "KOR1420.PRN", "KOR2128.PRN", "KORPIED.PRN", "POPMEAN.PRN"}) {
-    ASSERT_TRUE(fs::exists(name)) << name;
-    const auto lines = readCrLfLines(name);
+    ASSERT_TRUE(fs::exists(folder_ / name)) << name;
+    const auto lines = readCrLfLines(folder_ / name);
     ASSERT_GE(lines.size(), 70u) << name;
     EXPECT_EQ(lines.back().substr(0, 49), std::string(35, ' ') + "final energy :") << name;
   }
-  const std::string console = readWholeFile("console.txt");
   EXPECT_NE(console.find("Think to save or rename these results ! "), std::string::npos);
   // The run fills every subshell: the mean 3d population is above zero somewhere.
   bool any3d = false;
-  for (const auto& row : dataRows("POPMEAN.PRN")) any3d = any3d || row[6] > 0.0f;
+  for (const auto& row : dataRows(folder_ / "POPMEAN.PRN")) any3d = any3d || row[6] > 0.0f;
   EXPECT_TRUE(any3d);
 }
 
 // Projectile–target pairs run to a thick target: at every thickness the charge-state
 // distribution sums to 100 %, no value is negative, and the mean charge settles to a plateau.
-TEST(Program, ChargeStatesSumToOneHundredAndTheMeanChargeReachesEquilibrium) {
+TEST_F(Program, ChargeStatesSumToOneHundredAndTheMeanChargeReachesEquilibrium) {
   struct Pair {
     const char* what;
     RunParameters inputs;
@@ -72,16 +70,16 @@ TEST(Program, ChargeStatesSumToOneHundredAndTheMeanChargeReachesEquilibrium) {
       {"Xe30+ in carbon", runInputs(54.0f, 30.0f, 131.0f, 6.0f, 12.01f, 2.0f, 30.0f, 20.0f)},
   };
   for (const Pair& pair : pairs) {
-    ScratchDirectory scratch;
+    for (const auto& entry : fs::directory_iterator(folder_)) fs::remove_all(entry.path());
     RunParameters p = pair.inputs;
     p.fullReport = 0;
-    writeParameterLines(p);
-    ASSERT_EQ(runKorvel(), 0) << pair.what;
+    writeParameterLines(p, folder_);
+    runKorvel();
 
     std::map<float, float> sums;  // by thickness
     for (const std::string& name : kChargeFiles) {
-      if (!fs::exists(name)) continue;
-      for (const auto& row : dataRows(name)) {
+      if (!fs::exists(folder_ / name)) continue;
+      for (const auto& row : dataRows(folder_ / name)) {
         for (size_t j = 1; j < row.size(); ++j) {
           EXPECT_GE(row[j], 0.0f) << pair.what << " " << name << " at " << row[0];
           sums[row[0]] += row[j];
@@ -91,7 +89,7 @@ TEST(Program, ChargeStatesSumToOneHundredAndTheMeanChargeReachesEquilibrium) {
     ASSERT_GT(sums.size(), 50u) << pair.what;
     for (const auto& [T, sum] : sums) EXPECT_NEAR(sum, 100.0f, 0.01f) << pair.what << " at " << T;
 
-    const auto mean = dataRows("POPMEAN.PRN");
+    const auto mean = dataRows(folder_ / "POPMEAN.PRN");
     ASSERT_EQ(mean.size(), sums.size()) << pair.what;
     // Over the second half of the target the mean charge moves by less than 2 % of its change
     // from the incident charge.

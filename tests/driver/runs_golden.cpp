@@ -50,7 +50,7 @@ std::set<std::string> namesIn(const fs::path& folder) {
 
 // Empty when the files are identical, else the first line that differs, in both versions.
 std::string firstDifference(const fs::path& written, const fs::path& blessed) {
-  if (readWholeFile(written) == readWholeFile(blessed)) return "";
+  if (readBytes(written) == readBytes(blessed)) return "";
   const auto ours = readCrLfLines(written);
   const auto theirs = readCrLfLines(blessed);
   size_t line = 0;
