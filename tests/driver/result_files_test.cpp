@@ -12,24 +12,7 @@
 
 namespace {
 
-RunParameters krypton() {
-  RunParameters p;
-  p.projectileCharge = 26.0f;
-  p.projectileZ = 36.0f;
-  p.projectileMass = 84.0f;
-  p.targetZ = 6.0f;
-  p.targetMass = 12.01f;
-  p.energy = 20.0f;
-  p.targetDensity = 2.0f;
-  p.maxThickness = 2000.0f;
-  p.minStep = 0.25f;
-  p.maxStep = 1000.0f;
-  p.erel = 1.0e-4f;
-  p.erabs = 1.0e-7f;
-  p.fullReport = 1;
-  p.linesPerPage = 64;
-  return p;
-}
+RunParameters krypton() { return runInputs(36.0f, 26.0f, 84.0f, 6.0f, 12.01f, 2.0f, 20.0f, 2000.0f); }
 
 CrossSectionSet someCrossSections() {
   CrossSectionSet set;
