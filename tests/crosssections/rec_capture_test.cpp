@@ -3,20 +3,10 @@
 #include <cmath>
 
 #include "crosssections/capture.h"
+#include "tests/crosssections/capture_collision.h"
 #include "tests/crosssections/capture_models_double.h"
 
 namespace {
-
-Collision collisionOf(float ZP, float y1s, float y2, float y3, float ZT, float E) {
-  Collision c;
-  c.ZP = ZP;
-  c.ZT = ZT;
-  c.energy = E;
-  c.mean.y1s = y1s;
-  c.mean.y2 = y2;
-  c.mean.y3 = y3;
-  return c;
-}
 
 void expectAgreement(const Collision& c, double tolerance) {
   const std::array<float, 3> got = recCapture(c);
