@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "crosssections/cross_sections.h"
-#include "input/console.h"
+#include "text/console.h"
 
 namespace {
 

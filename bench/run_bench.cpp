@@ -12,7 +12,7 @@
 #include "crosssections/cross_sections.h"
 #include "driver/calculation.h"
 #include "driver/clock.h"
-#include "input/console.h"
+#include "text/console.h"
 #include "kinetics/rate_constants.h"
 #include "kinetics/rate_equations.h"
 #include "kinetics/state_space.h"

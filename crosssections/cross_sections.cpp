@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "crosssections/capture.h"
-#include "input/console.h"
+#include "text/console.h"
 #include "ionization/excitation.h"
 #include "ionization/ionization.h"
 
@@ -75,19 +75,6 @@ void applyUserFactors(CrossSectionSet& set) {
 }
 
 }  // namespace
-
-bool adjustedByUser(const CrossSectionSet& set) {
-  return std::any_of(set.userFactor.begin(), set.userFactor.end(),
-                     [](float factor) { return factor != 1.0f; });
-}
-
-void rebuildWorkingValues(CrossSectionSet& set) {
-  for (int32_t k = 1; k <= 6; ++k) {
-    set.capture[k - 1] = entry(set, k) + entry(set, 6 + k);
-    set.ionization[k - 1] = entry(set, 12 + k) + entry(set, 18 + k);
-  }
-  for (int32_t j = 1; j <= 14; ++j) set.excitation[j - 1] = entry(set, 24 + j);
-}
 
 CorrectionFactors correctionFactors(float ZP, float ZT, float v) {
   const float a = 0.111f * ZP;

@@ -2,7 +2,7 @@
 // Computation of the cross-section set at the current energy.
 #include <array>
 
-#include "crosssections/cross_section_set.h"
+#include "kinetics/cross_section_set.h"
 #include "ionization/collision.h"
 #include "ionization/subshell_parameters.h"
 
@@ -12,10 +12,6 @@
 // (its userFactor is read, never written). Leaves the groups' Z and θ in `subshells`.
 void computeCrossSections(float energy, Collision& collision, SubshellParameters& subshells,
                           CrossSectionSet& set);
-
-// Rebuilds the working values from the reference entries (capture = MEC + REC, ionization =
-// ionization + excitation to n > 3, excitations copied).
-void rebuildWorkingValues(CrossSectionSet& set);
 
 // The "saturation" and screening-plus-antiscreening factors of shells n = 1, 2, 3 at the
 // projectile velocity v (atomic units): Fi for ionization, Fe for excitation.

@@ -10,7 +10,7 @@
 #include "driver/physics_records.h"
 #include "driver/result_files.h"
 #include "driver/stopping.h"
-#include "input/console.h"
+#include "text/console.h"
 #include "input/input_checks.h"
 #include "input/review.h"
 #include "kinetics/rate_equations.h"
@@ -77,9 +77,17 @@ void endIfNoMoreInput() {
 // The input acceptance loop: review until the inputs describe a projectile the calculation can
 // take; leaves the yields, the stopping model, the neutral atom and the initial vector set.
 void acceptInputs(Run& run) {
+  PhysicsRecords& physics = run.physics;
+  const ReferenceComputation computeReference = [&physics](const RunParameters& p, CrossSectionSet& set) {
+    physics.collision.ZP = p.projectileZ;
+    physics.collision.ZT = p.targetZ;
+    computeCrossSections(p.energy, physics.collision, physics.subshells, set);
+  };
   for (;;) {
-    if (reviewInputs(run.params, run.physics.collision, run.physics.subshells, run.physics.crossSections) ==
-        kInputFileProblem) {
+    // The review's cross sections are those of a bare projectile.
+    physics.collision.mean = MeanPopulations{};
+    physics.subshells.theta.fill(1.0f);
+    if (reviewInputs(run.params, physics.crossSections, computeReference) == kInputFileProblem) {
       console().writeFree({"iflag=2 !! Input data file problem"});
       endProgram();
     }

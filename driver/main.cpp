@@ -1,6 +1,6 @@
 #include "driver/calculation.h"
 #include "driver/clock.h"
-#include "input/console.h"
+#include "text/console.h"
 
 int main() {
   const SystemClock clock;

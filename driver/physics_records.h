@@ -2,7 +2,7 @@
 // The physics records of one run that the driver owns and hands to the models: the collision
 // the cross-section models read, the electron groups they leave behind, the cross-section set,
 // the neutral atom's occupations, the unscaled decay rates and the rate constants.
-#include "crosssections/cross_section_set.h"
+#include "kinetics/cross_section_set.h"
 #include "input/run_parameters.h"
 #include "ionization/collision.h"
 #include "ionization/subshell_parameters.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "input/console.h"
+#include "text/console.h"
 
 namespace {
 

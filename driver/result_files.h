@@ -6,10 +6,10 @@
 #include <array>
 #include <cstdint>
 
-#include "crosssections/cross_section_set.h"
+#include "kinetics/cross_section_set.h"
 #include "driver/clock.h"
 #include "input/run_parameters.h"
-#include "input/text_file.h"
+#include "text/text_file.h"
 #include "kinetics/populations.h"
 
 enum ResultFile { kKor06, kKor713, kKor1420, kKor2128, kKorPied, kPopMean, kResultFiles };

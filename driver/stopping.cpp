@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "crosssections/cross_sections.h"
-#include "input/console.h"
+#include "text/console.h"
 #include "input/input_checks.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "input/console.h"
+#include "text/console.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "input/text_format.h"
+#include "text/text_format.h"
 
 namespace {
 

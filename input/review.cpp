@@ -5,8 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "crosssections/cross_sections.h"
-#include "input/console.h"
+#include "text/console.h"
 #include "input/input_checks.h"
 #include "input/parameter_file.h"
 
@@ -15,9 +14,8 @@ namespace {
 // What one call of the dialog works on, and the state it keeps between its steps.
 struct Review {
   RunParameters& params;
-  Collision& collision;
-  SubshellParameters& subshells;
   CrossSectionSet& set;
+  const ReferenceComputation& compute;
   // The reference cross sections were computed in this call for the present inputs.
   bool crossSectionsCurrent = false;
   // The reference entries right after the last computation, all factors 1.
@@ -181,9 +179,7 @@ bool computeReferenceCrossSections(Review& r) {
   console().writeFree({" Hydrogenic (reference) cross sections", " calculation ...."});
   if (r.crossSectionsCurrent) return true;
   r.set.userFactor.fill(1.0f);
-  r.collision.ZP = r.params.projectileZ;
-  r.collision.ZT = r.params.targetZ;
-  computeCrossSections(r.params.energy, r.collision, r.subshells, r.set);
+  r.compute(r.params, r.set);
   r.keptReference = r.set.reference;
   r.crossSectionsCurrent = true;
   return true;
@@ -295,12 +291,8 @@ std::optional<float> replacementFactor(float value, float kept) {
   return factor;
 }
 
-int32_t reviewInputs(RunParameters& params, Collision& collision, SubshellParameters& subshells,
-                     CrossSectionSet& set) {
-  Review r{params, collision, subshells, set};
-  // The review's cross sections are those of a bare projectile.
-  collision.mean = MeanPopulations{};
-  subshells.theta.fill(1.0f);
+int32_t reviewInputs(RunParameters& params, CrossSectionSet& set, const ReferenceComputation& compute) {
+  Review r{params, set, compute};
   const std::optional<RunParameters> read = readParameterFile();
   if (!read) {
     console().writeFree({"Problem in reading data... check ruziri.dat"});

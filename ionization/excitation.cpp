@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "input/text_file.h"
+#include "text/text_file.h"
 #include "ionization/excitation_integrand.h"
 #include "numerics/intg.h"
 

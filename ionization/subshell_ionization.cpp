@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <limits>
 
-#include "input/console.h"
+#include "text/console.h"
 
 const std::array<float, kElectronEnergies> electronEnergyGrid = {
     0.0f,      0.5f,      1.0f,      1.5f,      2.0f,      2.5f,      3.0f,      3.5f,

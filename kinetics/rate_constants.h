@@ -3,7 +3,7 @@
 // the fluorescence yields.
 #include <cstdint>
 
-#include "crosssections/cross_section_set.h"
+#include "kinetics/cross_section_set.h"
 
 struct RateConstants {
   float cap1s = 0, cap2s = 0, cap2p = 0, cap3s = 0, cap3p = 0, cap3d = 0;  // per vacancy

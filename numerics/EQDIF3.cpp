@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/text_format.h"
+#include "text/text_format.h"
 #include "numerics/eqdif3.h"
 #include "numerics/linpack.h"
 #include "numerics/machine.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "input/text_format.h"
+#include "text/text_format.h"
 #include "numerics/eqdif3.h"
 #include "numerics/machine.h"
 

@@ -3,7 +3,7 @@
 // the file changes.
 #include <optional>
 
-#include "input/console.h"
+#include "text/console.h"
 #include "input/parameter_file.h"
 
 int main() {

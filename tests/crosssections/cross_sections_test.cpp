@@ -9,7 +9,7 @@
 
 #include "crosssections/capture.h"
 #include "crosssections/cross_sections.h"
-#include "input/console.h"
+#include "text/console.h"
 #include "ionization/excitation.h"
 #include "ionization/ionization.h"
 

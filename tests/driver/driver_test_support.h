@@ -10,7 +10,7 @@
 
 #include "driver/clock.h"
 #include "input/run_parameters.h"
-#include "input/text_format.h"
+#include "text/text_format.h"
 #include "tests/support/program_folder.h"
 
 // Runs a test inside a fresh temporary working directory, removed afterwards.

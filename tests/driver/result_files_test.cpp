@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "driver_test_support.h"
-#include "input/console.h"
+#include "text/console.h"
 
 namespace {
 

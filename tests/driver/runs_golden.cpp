@@ -13,7 +13,7 @@
 
 #include "driver/calculation.h"
 #include "driver_test_support.h"
-#include "input/console.h"
+#include "text/console.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "input/console.h"
+#include "text/console.h"
 #include "kinetics/rate_constants.h"
 #include "kinetics/state_space.h"
 

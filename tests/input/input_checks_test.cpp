@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "input/console.h"
+#include "text/console.h"
 
 namespace {
 

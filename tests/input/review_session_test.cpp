@@ -15,7 +15,7 @@
 #include <string>
 
 #include "crosssections/cross_sections.h"
-#include "input/console.h"
+#include "text/console.h"
 #include "tests/input/review_transcript.h"
 
 namespace fs = std::filesystem;
@@ -61,11 +61,8 @@ class ReviewSession : public ::testing::Test {
     std::ostringstream out;
     console().rebind(in, out);
     Session s;
-    s.collision.mean.y1s = 2.0f;
-    s.collision.mean.y2 = 3.0f;
-    s.subshells.theta.fill(0.5f);
     s.set.userFactor.fill(3.0f);
-    s.status = reviewInputs(s.params, s.collision, s.subshells, s.set);
+    s.status = reviewInputs(s.params, s.set, modelsOf(s.collision, s.subshells));
     console().rebind(std::cin, std::cout);
     s.console = out.str();
     s.file = readBytes("ruziri.dat");
@@ -121,9 +118,6 @@ TEST_F(ReviewSession, AnUnreadableFileEndsTheReviewBeforeAnyQuestion) {
   EXPECT_EQ(s.status, kInputFileProblem);
   EXPECT_EQ(s.console, "Problem in reading data... check ruziri.dat");
   EXPECT_EQ(s.file, shortFile);
-  // The shared calculation state is reset before the file is read.
-  EXPECT_EQ(s.collision.mean.y1s, 0.0f);
-  for (float theta : s.subshells.theta) EXPECT_EQ(theta, 1.0f);
 
   fs::remove("ruziri.dat");
   std::istringstream in("y\n");
@@ -133,7 +127,7 @@ TEST_F(ReviewSession, AnUnreadableFileEndsTheReviewBeforeAnyQuestion) {
   Collision collision;
   SubshellParameters subshells;
   CrossSectionSet set;
-  EXPECT_EQ(reviewInputs(params, collision, subshells, set), kInputFileProblem);
+  EXPECT_EQ(reviewInputs(params, set, modelsOf(collision, subshells)), kInputFileProblem);
   EXPECT_EQ(out.str(), "Problem in reading data... check ruziri.dat");
   EXPECT_FALSE(fs::exists("ruziri.dat"));
 }
@@ -286,7 +280,7 @@ class ReviewSessionDeathTest : public ReviewSession {
           Collision collision;
           SubshellParameters subshells;
           CrossSectionSet set;
-          reviewInputs(params, collision, subshells, set);
+          reviewInputs(params, set, modelsOf(collision, subshells));
         },
         ::testing::ExitedWithCode(0), "");
     return readBytes("console");

@@ -10,8 +10,9 @@
 #include <string>
 
 #include "crosssections/cross_sections.h"
-#include "input/console.h"
-#include "input/text_format.h"
+#include "input/review.h"
+#include "text/console.h"
+#include "text/text_format.h"
 #include "tests/support/program_folder.h"
 
 namespace review_transcript {
@@ -180,6 +181,16 @@ inline std::string replacementAnswers(std::initializer_list<std::pair<int, const
     answers += found == replaced.end() ? "\n" : "y\n" + std::string(found->second) + "\n";
   }
   return answers;
+}
+
+// The bare projectile's cross-section computation, as the calculation program hands it to the
+// review: the models read ZP and ZT of the inputs on screen.
+inline ReferenceComputation modelsOf(Collision& collision, SubshellParameters& subshells) {
+  return [&collision, &subshells](const RunParameters& p, CrossSectionSet& set) {
+    collision.ZP = p.projectileZ;
+    collision.ZT = p.targetZ;
+    computeCrossSections(p.energy, collision, subshells, set);
+  };
 }
 
 struct Computation {

@@ -12,8 +12,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "input/console.h"
-#include "input/text_format.h"
+#include "text/console.h"
+#include "text/text_format.h"
 #include "ionization/excitation_integrand.h"
 #include "ionization/ionization.h"
 #include "ionization/subshell_ionization.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "input/console.h"
+#include "text/console.h"
 #include "ionization/subshell_ionization.h"
 
 namespace {

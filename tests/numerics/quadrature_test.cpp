@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "input/console.h"
+#include "text/console.h"
 #include "numerics/intg.h"
 #include "numerics/quadpack.h"
 

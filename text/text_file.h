@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/text_format.h"
+#include "text/text_format.h"
 
 class TextFile {
  public:

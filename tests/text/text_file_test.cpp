@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "input/text_file.h"
+#include "text/text_file.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/text_format.h"
+#include "text/text_format.h"
 
 class Console {
  public:

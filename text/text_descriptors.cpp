@@ -1,10 +1,10 @@
-#include "input/text_descriptors.h"
+#include "text/text_descriptors.h"
 
 #include <algorithm>
 #include <cctype>
 #include <unordered_map>
 
-#include "input/text_format.h"
+#include "text/text_format.h"
 
 namespace {
 

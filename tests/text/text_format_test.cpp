@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "input/text_format.h"
+#include "text/text_format.h"
 
 namespace {
 

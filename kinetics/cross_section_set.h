@@ -19,3 +19,7 @@ struct CrossSectionSet {
 
 // True when any user factor differs from exactly 1.
 bool adjustedByUser(const CrossSectionSet& set);
+
+// Rebuilds the working values from the reference entries (capture = MEC + REC, ionization =
+// ionization + excitation to n > 3, excitations copied).
+void rebuildWorkingValues(CrossSectionSet& set);

@@ -1,11 +1,11 @@
-#include "input/text_format.h"
+#include "text/text_format.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "input/text_descriptors.h"
-#include "input/text_numbers.h"
+#include "text/text_descriptors.h"
+#include "text/text_numbers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "input/text_numbers.h"
+#include "text/text_numbers.h"
 
 #include <algorithm>
 #include <bit>

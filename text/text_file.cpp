@@ -1,4 +1,4 @@
-#include "input/text_file.h"
+#include "text/text_file.h"
 
 #include <span>
 
