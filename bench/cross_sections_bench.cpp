@@ -14,7 +14,9 @@ void BM_ComputeCrossSections(benchmark::State& state, float ZP, float ZT, float 
                              float electrons1s) {
   std::istringstream in;
   std::ostringstream out;
-  console().rebind(in, out);
+  Console console(in, out);
+  NumericalMessages messages(console);
+  ModelReports reports{console, messages, {}};
   Collision collision;
   collision.ZP = ZP;
   collision.ZT = ZT;
@@ -22,11 +24,10 @@ void BM_ComputeCrossSections(benchmark::State& state, float ZP, float ZT, float 
   SubshellParameters subshells;
   CrossSectionSet set;
   for (auto _ : state) {
-    computeCrossSections(energy, collision, subshells, set);
+    computeCrossSections(energy, collision, subshells, set, reports);
     benchmark::DoNotOptimize(set);
     out.str("");
   }
-  console().rebind(std::cin, std::cout);
 }
 
 BENCHMARK_CAPTURE(BM_ComputeCrossSections, Ar_on_C_20MeVu_bare, 18.0f, 6.0f, 20.0f, 0.0f)

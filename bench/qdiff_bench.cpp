@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <sstream>
 #include <vector>
 
 #include "numerics/qdiff.h"
+#include "text/console.h"
 
 namespace {
 constexpr int32_t kStates = 84;
@@ -35,7 +37,7 @@ std::vector<Transfer> makeTransfers() {
 }
 const std::vector<Transfer> kTransfers = makeTransfers();
 
-void masterEquation(int32_t& N, float&, float* Y, float* YDOT) {
+void masterEquation(int32_t& N, float&, float* Y, float* YDOT, void*) {
   for (int32_t i = 0; i < N; ++i) YDOT[i] = 0.0f;
   for (const Transfer& t : kTransfers) {
     const float flow = t.rate * Y[t.from];
@@ -53,13 +55,18 @@ void BM_QdiffProgramCall(benchmark::State& state) {
   const float TOUT0 = static_cast<float>(state.range(0)) / 10.0f;
   double steps = 0.0;
   int32_t lastSteps = 0, lastJacobians = 0;
+  std::istringstream in;
+  std::ostringstream out;
+  Console console(in, out);
+  NumericalMessages messages(console);
+  OdeCaller caller{nullptr, messages};
   for (auto _ : state) {
     std::fill(Y.begin(), Y.end(), 0.0f);
     Y[0] = 1.0f;
     float T = 0.0f, TOUT = TOUT0;
     MSTATE = 1;
     QDIFF(N, T, Y.data(), masterEquation, TOUT, MSTATE, NROOT, EPS, EWT, MINT, WORK.data(), LENW, IWORK.data(),
-          LENIW, nullptr);
+          LENIW, nullptr, caller);
     benchmark::DoNotOptimize(Y.data());
     if (MSTATE != 2) state.SkipWithError("QDIFF did not reach TOUT");
     lastSteps = IWORK[2];

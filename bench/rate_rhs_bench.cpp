@@ -9,7 +9,7 @@ namespace {
 
 // Rate constants and mean populations of the size a mid-Z ion in carbon sees, and a spread-out
 // vector, so that every coefficient and inflow is live.
-void bindTypicalRates(PopulationVector& Y) {
+void bindTypicalRates(PopulationVector& Y, RateEquations& equations) {
   std::mt19937 engine(1);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   RateConstants rates;
@@ -23,20 +23,20 @@ void bindTypicalRates(PopulationVector& Y) {
                        &rates.augKLL, &rates.augKLM, &rates.augLMM})
     *field = 1e-3f * unit(engine);
   for (float& y : Y) y = unit(engine);
-  buildConfigTable();
   MeanPopulations mean;
   computeMeanPopulations(Y, mean);
-  bindRateEquations(rates, mean);
+  bindRateEquations(rates, mean, equations);
 }
 
 void BM_rateRhs(benchmark::State& state) {
   PopulationVector Y;
   PopulationVector YDOT;
-  bindTypicalRates(Y);
+  RateEquations equations;
+  bindTypicalRates(Y, equations);
   int32_t N = kEquations;
   float T = 0.0f;
   for (auto _ : state) {
-    rateRhs(N, T, Y.data(), YDOT.data());
+    rateRhs(N, T, Y.data(), YDOT.data(), &equations);
     benchmark::DoNotOptimize(YDOT.data());
     benchmark::ClobberMemory();
   }
@@ -46,13 +46,14 @@ BENCHMARK(BM_rateRhs);
 // The per-interval cost of evaluating the coefficients once.
 void BM_bindRateEquations(benchmark::State& state) {
   PopulationVector Y;
-  bindTypicalRates(Y);
+  RateEquations equations;
+  bindTypicalRates(Y, equations);
   RateConstants rates;
   rates.cap1s = 1e-4f;
   MeanPopulations mean;
   computeMeanPopulations(Y, mean);
   for (auto _ : state) {
-    bindRateEquations(rates, mean);
+    bindRateEquations(rates, mean, equations);
     benchmark::ClobberMemory();
   }
 }

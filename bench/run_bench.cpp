@@ -10,67 +10,62 @@
 #include <string>
 
 #include "crosssections/cross_sections.h"
-#include "driver/calculation.h"
+#include "driver/classic_program.h"
 #include "driver/clock.h"
-#include "text/console.h"
 #include "kinetics/rate_constants.h"
 #include "kinetics/rate_equations.h"
 #include "kinetics/state_space.h"
 #include "numerics/qdiff.h"
+#include "text/console.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-float noRoot(int32_t&, float&, float*, int32_t&) { return 0.0f; }
+float noRoot(int32_t&, float&, float*, int32_t&, void*) { return 0.0f; }
 
 // Kr8+ (28 electrons) at 20 MeV/u in carbon: the rate constants of the incident charge state.
 struct KryptonStep {
+  std::istringstream in;
+  std::ostringstream out;
+  Console console{in, out};
+  NumericalMessages messages{console};
   RateConstants rates;
+  RateEquations equations;
   MeanPopulations mean;
   PopulationVector Y{};
   std::array<float, 8700> WORK{};
   std::array<int32_t, 110> IWORK{};
 
   KryptonStep() {
-    buildConfigTable();
     initPopulations(Y, 28);
     Collision collision{36.0f, 6.0f, 20.0f, {}};
     SubshellParameters subshells;
     CrossSectionSet set;
     computeMeanPopulations(Y, collision.mean);
-    computeCrossSections(20.0f, collision, subshells, set);
+    ModelReports reports{console, messages, {}};
+    computeCrossSections(20.0f, collision, subshells, set, reports);
     lookupYields(36.0f, rates);
     const DecayRates decay = decayRates(subshells.Z[kGroup1s] * subshells.theta[kGroup1s], 20.0f, 12.01f, 2.0f,
                                         neutralOccupations(36), rates);
     scaleRateConstants(0.006023f / 12.01f, set, decay, rates);
     mean = collision.mean;
-    bindRateEquations(rates, mean);
+    bindRateEquations(rates, mean, equations);
   }
 
   // One integrator call from T to TOUT with a fresh start, as the driver makes it.
   int32_t integrate(PopulationVector& populations, float from, float to) {
     int32_t N = kEquations, MSTATE = 1, NROOT = 0, MINT = 3, LENW = 8700, LENIW = 110;
     float T = from, TOUT = to, EPS = 1.0e-4f, EWT = 1.0e-7f;
+    OdeCaller caller{&equations, messages};
     QDIFF(N, T, populations.data(), rateRhs, TOUT, MSTATE, NROOT, EPS, EWT, MINT, WORK.data(), LENW, IWORK.data(),
-          LENIW, noRoot);
+          LENIW, noRoot, caller);
     return MSTATE;
   }
 };
 
-class SilentConsole {
- public:
-  SilentConsole() { console().rebind(in_, out_); }
-  ~SilentConsole() { console().rebind(std::cin, std::cout); }
-
- private:
-  std::istringstream in_;
-  std::ostringstream out_;
-};
-
 // The step from `from` to `to` µg/cm², starting from the populations integrated up to `from`.
 void BM_ThicknessStep28Electrons(benchmark::State& state) {
-  SilentConsole silent;
   KryptonStep step;
   const auto from = static_cast<float>(state.range(0)) / 4.0f;
   const auto to = static_cast<float>(state.range(1)) / 4.0f;
@@ -94,8 +89,10 @@ void BM_ShippedDefaultRun(benchmark::State& state) {
   const SystemClock clock;
   for (auto _ : state) {
     fs::copy_file(shipped, "ruziri.dat", fs::copy_options::overwrite_existing);
-    SilentConsole silent;
-    runCalculation(clock);
+    std::istringstream in;
+    std::ostringstream out;
+    Console console(in, out);
+    runClassicProgram(console, clock);
   }
   fs::current_path(previous);
   fs::remove_all(folder);

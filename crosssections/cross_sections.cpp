@@ -8,14 +8,12 @@
 #include <cstdint>
 
 #include "crosssections/capture.h"
-#include "text/console.h"
 #include "ionization/excitation.h"
 #include "ionization/ionization.h"
+#include "kinetics/kinematics.h"
+#include "text/console.h"
 
 namespace {
-
-constexpr float kAtomicMassMeV = 931.5f;
-constexpr float kLightSpeed = 137.036f;  // atomic units
 
 // Reference entry i, counted from 1 as the review and the result files count them.
 float& entry(CrossSectionSet& set, int32_t i) { return set.reference[i - 1]; }
@@ -98,29 +96,29 @@ CorrectionFactors correctionFactors(float ZP, float ZT, float v) {
 }
 
 void computeCrossSections(float energy, Collision& collision, SubshellParameters& subshells,
-                          CrossSectionSet& set) {
+                          CrossSectionSet& set, ModelReports& reports) {
+  Console& console = reports.console;
   const MeanPopulations& mean = collision.mean;
   const float Qmean = collision.ZP - (mean.y1s + mean.y2 + mean.y3);
   collision.energy = energy;
-  const float gamma = 1.0f + energy / kAtomicMassMeV;
-  const float v = kLightSpeed * std::sqrt(1.0f - 1.0f / (gamma * gamma));
+  const float v = kinematics(energy).v;
 
-  console().write("(' Cross sections calculation at E=',G10.5,'(MeV/u)',3X,', Qmean=',F7.3)",
+  console.write("(' Cross sections calculation at E=',G10.5,'(MeV/u)',3X,', Qmean=',F7.3)",
                   {energy, Qmean});
-  console().writeFree({"ionization"});
-  const std::array<float, kElectronGroups> ionization = ionizationCrossSections(collision, subshells);
+  console.writeFree({"ionization"});
+  const std::array<float, kElectronGroups> ionization = ionizationCrossSections(collision, subshells, console);
 
-  console().writeFree({"capture"});
+  console.writeFree({"capture"});
   const std::array<float, 3> mec = mecCapture(collision);
   const std::array<float, 3> rec = recCapture(collision);
   fillCaptureEntries(mec, rec, set);
 
-  console().writeFree({"excitation"});
+  console.writeFree({"excitation"});
   ExcitationModels excitation;
-  excitation.from1s = excitationFrom1s(collision, subshells);
-  excitation.fromShell2 = excitationFromShell2(collision, subshells);
-  excitation.fromShell3 = excitationFromShell3(collision, subshells);
-  excitation.intrashell = intrashellExcitation(collision);
+  excitation.from1s = excitationFrom1s(collision, subshells, reports);
+  excitation.fromShell2 = excitationFromShell2(collision, subshells, reports);
+  excitation.fromShell3 = excitationFromShell3(collision, subshells, reports);
+  excitation.intrashell = intrashellExcitation(collision, reports);
 
   fillIonizationAndExcitationEntries(ionization, excitation,
                                      correctionFactors(collision.ZP, collision.ZT, v), set);

@@ -2,16 +2,17 @@
 // Computation of the cross-section set at the current energy.
 #include <array>
 
-#include "kinetics/cross_section_set.h"
 #include "ionization/collision.h"
+#include "ionization/model_reports.h"
 #include "ionization/subshell_parameters.h"
+#include "kinetics/cross_section_set.h"
 
 // Sets collision.energy = energy, writes the headline and the progress lines on the console,
 // runs the ionization, capture and excitation models, applies the saturation and screening
 // corrections and the user factors, and refills `reference` and the working values of `set`
 // (its userFactor is read, never written). Leaves the groups' Z and θ in `subshells`.
 void computeCrossSections(float energy, Collision& collision, SubshellParameters& subshells,
-                          CrossSectionSet& set);
+                          CrossSectionSet& set, ModelReports& reports);
 
 // The "saturation" and screening-plus-antiscreening factors of shells n = 1, 2, 3 at the
 // projectile velocity v (atomic units): Fi for ionization, Fe for excitation.

@@ -7,14 +7,14 @@
 #include <cstdint>
 
 #include "crosssections/capture.h"
+#include "kinetics/kinematics.h"
 
 namespace {
 
 constexpr float kAlpha = 0.0072973529f;  // fine-structure constant
 constexpr float kBohrRadius2 = 2800.0f;  // a0², 10⁻²⁰ cm²
-constexpr float kAtomicMassMeV = 931.5f;
 
-struct Kinematics {
+struct CaptureKinematics {
   float gamma, beta;
   float w;  // α/β, the reciprocal projectile velocity in atomic units
   float a;  // (γ − 1)/(γ + 1)
@@ -22,10 +22,11 @@ struct Kinematics {
   float g;  // γ/(γ + 1)
 };
 
-Kinematics kinematicsAt(float energy) {
-  Kinematics k{};
-  k.gamma = 1.0f + energy / kAtomicMassMeV;
-  k.beta = std::sqrt(1.0f - 1.0f / (k.gamma * k.gamma));
+CaptureKinematics kinematicsAt(float energy) {
+  CaptureKinematics k{};
+  const Kinematics projectile = kinematics(energy);
+  k.gamma = projectile.gamma;
+  k.beta = projectile.beta;
   k.w = kAlpha / k.beta;
   k.a = (k.gamma - 1.0f) / (k.gamma + 1.0f);
   k.s = std::sqrt(k.a);
@@ -52,7 +53,7 @@ float eikonalFactor(float nu, float q, float h, float pi) {
 
 // σ(n, m): capture from one target shell (screened charge vt, f the factor of the shell pair)
 // into a projectile shell (screened charge vp); weight = NT(m)·n².
-float shellPairCapture(const Kinematics& k, float vp, float vt, float f, float weight) {
+float shellPairCapture(const CaptureKinematics& k, float vp, float vt, float f, float weight) {
   const float pi = 4.0f * std::atan(1.0f);
   const float alpha = kAlpha;
   const float l = vp > vt ? vt : vp;
@@ -100,7 +101,7 @@ TargetShells targetShells(float ZT) {
 }
 
 std::array<float, 3> mecCapture(const Collision& collision) {
-  const Kinematics k = kinematicsAt(collision.energy);
+  const CaptureKinematics k = kinematicsAt(collision.energy);
   const TargetShells target = targetShells(collision.ZT);
   const std::array<float, 3> vp = projectileCharges(collision.ZP, collision.mean);
 

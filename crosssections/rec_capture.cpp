@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "crosssections/capture.h"
+#include "kinetics/kinematics.h"
 
 namespace {
 
 constexpr float kElectronRestEnergy = 511003.4f;  // mc², eV
 constexpr float kAtomicMassMeV = 931.5f;
-constexpr float kLightSpeed = 137.036f;  // atomic units
 
 // Dirac binding energy mc²·(1 − [1 + (x/d)²]^(−1/2)); d carries the level's own form.
 float diracBinding(float x, float d) {
@@ -39,9 +39,8 @@ std::array<float, 3> recCapture(const Collision& collision) {
   const float mc2 = kElectronRestEnergy;
 
   const float T = E * kElectronRestEnergy / kAtomicMassMeV;
-  const float gamma = 1.0f + E / kAtomicMassMeV;
-  const float beta = std::sqrt(1.0f - 1.0f / (gamma * gamma));
-  const float K = gamma * beta * mc2;
+  const Kinematics k = kinematics(E);
+  const float K = k.gamma * k.beta * mc2;
 
   const float x1 = (ZP - 0.15f * mean.y1s) / kLightSpeed;
   const float x2 = (ZP - 0.85f * mean.y1s - 0.35f * mean.y2) / kLightSpeed;

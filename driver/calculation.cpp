@@ -4,15 +4,14 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "crosssections/cross_sections.h"
 #include "driver/physics_records.h"
-#include "driver/result_files.h"
 #include "driver/stopping.h"
-#include "text/console.h"
 #include "input/input_checks.h"
-#include "input/review.h"
+#include "ionization/subshell_ionization.h"
 #include "kinetics/rate_equations.h"
 #include "kinetics/state_space.h"
 #include "numerics/qdiff.h"
@@ -34,203 +33,181 @@ constexpr std::array<LadderRung, 15> kLadder = {{
     {4999.0f, 200.0f}, {14999.0f, 500.0f}, {19999.0f, 1000.0f}, {49999.0f, 2000.0f},
 }};
 
-// Everything a run holds from the accepted inputs to its last line.
+// Everything one calculation holds from the accepted inputs to its last output thickness.
 struct Run {
-  RunParameters params;
+  Run(const CalculationInputs& in, CalculationServices& services, CalculationObserver& obs)
+      : inputs(in),
+        console(services.console),
+        messages(services.console),
+        reports{services.console, messages, services.quadratureFailure},
+        observer(obs),
+        caller{&equations, messages} {}
+
+  const CalculationInputs& inputs;
+  Console& console;
+  NumericalMessages messages;
+  ModelReports reports;
+  CalculationObserver& observer;
+  CalculationOutcome outcome;
   PhysicsRecords physics;
   StoppingModel stopping;
+  RateEquations equations;
+  OdeCaller caller;
   PopulationVector Y{};
   ChargeFractions fractions;
-  ResultFiles files;
   std::array<float, kWorkLength> WORK{};
   std::array<int32_t, kIntegerWorkLength> IWORK{};
-  float E = 0.0f;         // current energy, MeV/u
-  float velocity = 0.0f;  // atomic units
-  int32_t IZP = 0;
-  bool adjusted = false;
-  int32_t fillerLines = 0;
+  float E = 0.0f;      // current energy, MeV/u
   float Qmean = 0.0f;  // mean charge inside the target
-  ClockReading begin;
-  float beginSeconds = 0.0f;
 };
 
 // The integrator is called without root finding; this root function is never evaluated.
-float noRoot(int32_t&, float&, float*, int32_t&) { return 0.0f; }
+float noRoot(int32_t&, float&, float*, int32_t&, void*) { return 0.0f; }
 
 float meanCharge(float ZP, const MeanPopulations& mean) { return ZP - (mean.y1s + mean.y2 + mean.y3); }
 
-void writeTooManyElectrons() {
-  const std::string stars(50, '*');
-  console().writeFree({" "});
-  console().writeFree({stars});
-  console().writeFree({" too much electrons ..."});
-  console().writeFree({" try again with ZP-Q < 29"});
-  console().writeFree({stars});
-  console().writeFree({" "});
+// Ends the calculation with `status`; the explanation the console shows is in `message`.
+bool fail(Run& run, CalculationStatus status, std::string message) {
+  run.outcome.status = status;
+  run.outcome.message = std::move(message);
+  return false;
 }
 
-// After a refusal the review runs again, unless nobody is left to answer it.
-void endIfNoMoreInput() {
-  if (console().inputEnded()) endProgram();
+// Runs `write` with the console's lines recorded, and ends the calculation with `status` and
+// those lines as its message when it gives false.
+template <typename Write>
+bool unlessRefused(Run& run, CalculationStatus status, Write write) {
+  std::string lines;
+  run.console.recordLines(&lines);
+  const bool accepted = write();
+  run.console.recordLines(nullptr);
+  return accepted || fail(run, status, lines);
 }
 
-// The input acceptance loop: review until the inputs describe a projectile the calculation can
-// take; leaves the yields, the stopping model, the neutral atom and the initial vector set.
-void acceptInputs(Run& run) {
+// The inputs' checks, the yields, the stopping model and the initial vector. False when the
+// inputs cannot be calculated.
+bool acceptInputs(Run& run) {
+  const CalculationInputs& in = run.inputs;
   PhysicsRecords& physics = run.physics;
-  const ReferenceComputation computeReference = [&physics](const RunParameters& p, CrossSectionSet& set) {
-    physics.collision.ZP = p.projectileZ;
-    physics.collision.ZT = p.targetZ;
-    computeCrossSections(p.energy, physics.collision, physics.subshells, set);
-  };
-  for (;;) {
-    // The review's cross sections are those of a bare projectile.
-    physics.collision.mean = MeanPopulations{};
-    physics.subshells.theta.fill(1.0f);
-    if (reviewInputs(run.params, physics.crossSections, computeReference) == kInputFileProblem) {
-      console().writeFree({"iflag=2 !! Input data file problem"});
-      endProgram();
-    }
-    if (!runInputsAcceptable(run.params)) {
-      endIfNoMoreInput();
-      continue;
-    }
-    const RunParameters& p = run.params;
-    run.fillerLines = p.linesPerPage - 55;
-    run.adjusted = adjustedByUser(run.physics.crossSections);
-    if (run.adjusted) run.fillerLines -= 2;
-    run.IZP = static_cast<int32_t>(p.projectileZ);
-    run.E = p.energy;
-    run.physics.collision.ZP = p.projectileZ;
-    run.physics.collision.ZT = p.targetZ;
-    const float gamma = 1.0f + run.E / 931.5f;
-    const float beta = std::sqrt(1.0f - 1.0f / (gamma * gamma));
-    run.velocity = 137.036f * beta;
-    lookupYields(p.projectileZ, run.physics.rates);
-    run.stopping = setupStopping(p, run.E);
-    console().writeFree({"initialization of populations"});
-    run.physics.atom = neutralOccupations(run.IZP);
-    run.Y.fill(0.0f);
-    const auto Ne = static_cast<int32_t>(p.projectileZ - p.projectileCharge);
-    if (Ne <= 28) {
-      initPopulations(run.Y, Ne);
-      return;
-    }
-    writeTooManyElectrons();
-    endIfNoMoreInput();
+  if (!unlessRefused(run, CalculationStatus::InputsRefused, [&] { return runInputsAcceptable(in, run.console); })) {
+    return false;
   }
+  run.E = in.energy;
+  physics.collision.ZP = in.projectileZ;
+  physics.collision.ZT = in.targetZ;
+  lookupYields(in.projectileZ, physics.rates);
+  std::optional<StoppingModel> stopping;
+  if (!unlessRefused(run, CalculationStatus::StoppingRefused, [&] {
+        stopping = setupStopping(in, run.E, run.console);
+        return stopping.has_value();
+      })) {
+    return false;
+  }
+  run.stopping = *stopping;
+  run.console.writeFree({"initialization of populations"});
+  physics.atom = neutralOccupations(static_cast<int32_t>(in.projectileZ));
+  const auto Ne = static_cast<int32_t>(in.projectileZ - in.projectileCharge);
+  if (Ne > 28) return fail(run, CalculationStatus::TooManyElectrons, "too much electrons: ZP - Q must be below 29");
+  initPopulations(run.Y, Ne);
+  return true;
 }
 
-// Decay rates, result headers, the cross sections for the incident charge state and the rate
-// constants; then the begin time.
-void prepareRun(Run& run, const Clock& clock) {
-  const RunParameters& p = run.params;
+// Decay rates, the cross sections for the incident charge state and the rate constants.
+bool prepareRun(Run& run) {
+  const CalculationInputs& in = run.inputs;
   PhysicsRecords& physics = run.physics;
   // Before the loop the decay rates use the 1s group's effective charge times its scaled
-  // binding energy, as the review's cross-section computation left them.
-  const float Zr = physics.subshells.Z[kGroup1s] * physics.subshells.theta[kGroup1s];
-  physics.decay = decayRates(Zr, run.E, p.targetMass, p.targetDensity, physics.atom, physics.rates);
-
-  run.files.writeHeaders({p, run.E, run.velocity, run.adjusted, run.fillerLines, clock.today(), physics.crossSections});
+  // binding energy for the bare projectile, as the bare projectile's cross sections leave them.
+  const SubshellParameters bare = subshellParameters(in.projectileZ, MeanPopulations{});
+  const float Zr = bare.Z[kGroup1s] * bare.theta[kGroup1s];
+  physics.decay = decayRates(Zr, run.E, in.targetMass, in.targetDensity, physics.atom, physics.rates);
+  physics.crossSections.userFactor = in.userFactor;
+  if (!run.observer.started()) return fail(run, CalculationStatus::OutputFailed, "the results could not be written");
 
   computeMeanPopulations(run.Y, physics.collision.mean);
-  run.Qmean = meanCharge(p.projectileZ, physics.collision.mean);
-  computeCrossSections(run.E, physics.collision, physics.subshells, physics.crossSections);
-  convertToRateConstants(p, physics);
-
-  run.begin = clock.now();
-  run.beginSeconds = secondsOfDay(run.begin);
-  console().write("(2X,'begin time =',2X,I2,' h ',I2,' mn ',I2,' s')",
-                  {run.begin.hours, run.begin.minutes, run.begin.seconds});
+  run.Qmean = meanCharge(in.projectileZ, physics.collision.mean);
+  computeCrossSections(run.E, physics.collision, physics.subshells, physics.crossSections, run.reports);
+  if (run.messages.fatal()) return fail(run, CalculationStatus::NumericalFatal, "fatal numerical message");
+  convertToRateConstants(in, physics);
+  if (!run.observer.crossSections({true, 0.0f, run.E, run.Qmean, physics.crossSections})) {
+    return fail(run, CalculationStatus::OutputFailed, "the results could not be written");
+  }
+  return true;
 }
 
-// Advances the populations from T to X with a fresh integrator start; true on success.
-bool integrateInterval(Run& run, float& T, float X, int32_t& stepsShown) {
+// Advances the populations from T to X with a fresh integrator start; the steps taken, or none
+// after a failure.
+std::optional<int32_t> integrateInterval(Run& run, float& T, float X) {
   int32_t N = kEquations;
   float TOUT = X;
   int32_t MSTATE = 1;
   int32_t NROOT = 0;
-  float EPS = run.params.erel;
-  float EWT = run.params.erabs;
+  float EPS = run.inputs.erel;
+  float EWT = run.inputs.erabs;
   int32_t MINT = 3;
   int32_t LENW = kWorkLength;
   int32_t LENIW = kIntegerWorkLength;
-  bindRateEquations(run.physics.rates, run.physics.collision.mean);
+  bindRateEquations(run.physics.rates, run.physics.collision.mean, run.equations);
   QDIFF(N, T, run.Y.data(), rateRhs, TOUT, MSTATE, NROOT, EPS, EWT, MINT, run.WORK.data(), LENW, run.IWORK.data(),
-        LENIW, noRoot);
-  if (MSTATE > 2) {
-    reportIntegrationFailure(MSTATE);
-    return false;
+        LENIW, noRoot, run.caller);
+  if (run.messages.fatal()) {
+    fail(run, CalculationStatus::NumericalFatal, "fatal message of the integrator");
+    return std::nullopt;
   }
-  stepsShown = run.IWORK[2];
-  return true;
+  if (MSTATE > 2) {
+    unlessRefused(run, CalculationStatus::IntegrationFailed, [&] {
+      reportIntegrationFailure(MSTATE, run.console);
+      return false;
+    });
+    run.outcome.MSTATE = MSTATE;
+    return std::nullopt;
+  }
+  return run.IWORK[2];
 }
 
-// Clamps the populations, derives the mean values and fractions, and writes the step's lines.
-void recordStep(Run& run, float T) {
+// Clamps the populations, derives the mean values and fractions, and reports the step.
+bool recordStep(Run& run, float T, float Xu, int32_t steps) {
   for (float& y : run.Y) y = std::max(y, 0.0f);
   MeanPopulations& mean = run.physics.collision.mean;
   computeMeanPopulations(run.Y, mean);
-  run.Qmean = meanCharge(run.params.projectileZ, mean);
-  computeChargeFractions(run.Y, run.params.projectileZ, run.physics.rates.omegaK, run.fractions);
-  run.files.writeStep(T, run.fractions, mean, run.Qmean);
+  run.Qmean = meanCharge(run.inputs.projectileZ, mean);
+  computeChargeFractions(run.Y, run.inputs.projectileZ, run.physics.rates.omegaK, run.fractions);
+  const float energy = T - Xu > 0.0f ? energyAt(run.E, run.stopping, T, Xu) : run.E;
+  if (!run.observer.step({T, energy, run.Y, run.fractions, mean, run.Qmean, steps})) {
+    return fail(run, CalculationStatus::OutputFailed, "the results could not be written");
+  }
+  return true;
 }
 
-void writeElapsed(std::string_view format, float beginSeconds, const ClockReading& reading) {
-  const ElapsedTime elapsed = elapsedSince(beginSeconds, reading);
-  console().write(format, {elapsed.hours, elapsed.minutes, elapsed.seconds});
-}
-
-// The thickness loop; returns the last output thickness X and the thickness Xu of the last refresh.
-void runThicknessLoop(Run& run, const Clock& clock, float& X, float& Xu) {
-  const RunParameters& p = run.params;
+// The thickness loop, up to the maximum thickness; X is the last output thickness and Xu the
+// thickness of the last refresh.
+bool runThicknessLoop(Run& run, float& X, float& Xu) {
+  const CalculationInputs& in = run.inputs;
   float T = 0.0f;
-  X = p.minStep;
+  X = in.minStep;
   Xu = 0.0f;
   float Qu = run.Qmean;
-  int32_t stepsShown = 0;
   for (;;) {
     // The energy used over the coming interval is the one reached at its end thickness X.
     if (refreshDue(X, Xu, Qu, run.Qmean, run.stopping)) {
-      updateEnergy(run.E, p, run.stopping, X - Xu, run.physics);
+      if (!unlessRefused(run, CalculationStatus::IonsStopped,
+                         [&] { return updateEnergy(run.E, in, run.stopping, X - Xu, run.physics, run.reports); })) {
+        return false;
+      }
+      if (run.messages.fatal()) return fail(run, CalculationStatus::NumericalFatal, "fatal numerical message");
       Xu = X;
       Qu = run.Qmean;
-      writeElapsed("(2X,'restart integration ...','(elapsed time=',2X,I2,' h ',I2,' mn ',F5.2,' s)')",
-                   run.beginSeconds, clock.now());
+      if (!run.observer.crossSections({false, X, run.E, run.Qmean, run.physics.crossSections})) {
+        return fail(run, CalculationStatus::OutputFailed, "the results could not be written");
+      }
     }
-    if (!integrateInterval(run, T, X, stepsShown)) endProgram();
-    recordStep(run, T);
+    const std::optional<int32_t> steps = integrateInterval(run, T, X);
+    if (!steps) return false;
+    if (!recordStep(run, T, Xu, *steps)) return false;
     T = X;
-    console().write("(2X,'achieved thickness=',F9.2,4X,'(iteration # for ','this step=',I5,')')", {T, stepsShown});
-    stepsShown = 0;
-    if (X >= p.maxThickness) return;
-    X = nextThickness(X, p.minStep, p.maxStep, p.maxThickness);
+    if (X >= in.maxThickness) return true;
+    X = nextThickness(X, in.minStep, in.maxStep, in.maxThickness);
   }
-}
-
-void writeClosingLines(int32_t IZP) {
-  console().writeFree({"output data in files:"});
-  console().writeFree({"  0 to  6 e- charge states    in KOR06.PRN"});
-  console().writeFree({"  7 to 13 e- charge states    in KOR713.PRN"});
-  if (IZP >= 14) console().writeFree({" 14 to 20 e- charge states    in KOR1420.PRN"});
-  if (IZP >= 21) console().writeFree({" 21 to 28 e- charge states    in KOR2128.PRN"});
-  console().writeFree({" bare,1s,2s,2p,1s²,1s2s,1s2p,1s²2s,1s²2p ions "});
-  console().writeFree({" and sum of these             in KORPIED.PRN"});
-  console().writeFree({" mean 1s,2s,2p,3s,3p and 3d populations"});
-  console().writeFree({"                              in POPMEAN.PRN"});
-  console().writeFree({"  "});
-  console().writeFree({"WARNING! Next calculation will overwrite these files"});
-  console().writeFree({"Think to save or rename these results ! "});
-}
-
-void endRun(Run& run, const Clock& clock, float X, float Xu) {
-  const ClockReading end = clock.now();
-  console().write("(4X,'end time =',2X,I2,' h ',I2,' mn ',I2,' s')", {end.hours, end.minutes, end.seconds});
-  writeElapsed("(1X,'elapsed time=',2X,I2,' h ',I2,' mn ',F5.2,' s')", run.beginSeconds, end);
-  run.E = finalEnergy(run.E, run.stopping, run.params.maxThickness, X, Xu);
-  console().write("(35X,'final energy :',1X,G10.5,'(MeV/u)')", {run.E});
-  run.files.writeTrailers(run.begin, end, run.E);
-  writeClosingLines(run.IZP);
 }
 
 }  // namespace
@@ -249,29 +226,27 @@ float nextThickness(float X, float minStep, float maxStep, float tmax) {
   return next > tmax ? tmax : next;
 }
 
-void reportIntegrationFailure(int32_t MSTATE) {
-  console().writeFree({"problem integrating with QDIFF"});
+void reportIntegrationFailure(int32_t MSTATE, Console& console) {
+  console.writeFree({"problem integrating with QDIFF"});
   if (MSTATE == 3) {
-    console().writeFree({" more than 1000 iterations have been atempted ..."});
-    console().writeFree({" try reducing maximum step size"});
+    console.writeFree({" more than 1000 iterations have been atempted ..."});
+    console.writeFree({" try reducing maximum step size"});
   } else if (MSTATE == 4) {
-    console().writeFree({" you are probably asking too much accuracy ..."});
-    console().writeFree({" try again with larger uncertainties"});
+    console.writeFree({" you are probably asking too much accuracy ..."});
+    console.writeFree({" try again with larger uncertainties"});
   } else if (MSTATE >= 5) {
-    console().writeFree({" for some reason, the problem is very stiff and",
-                         " cannot be solved with the present integration routine"});
+    console.writeFree({" for some reason, the problem is very stiff and",
+                       " cannot be solved with the present integration routine"});
   }
 }
 
-void runCalculation(const Clock& clock) {
+CalculationOutcome calculate(const CalculationInputs& inputs, CalculationServices& services,
+                             CalculationObserver& observer) {
   // Run is large (the integrator's work arrays): kept off the stack.
-  auto run = std::make_unique<Run>();
-  run->params.linesPerPage = 64;
-  run->params.fullReport = 1;
-  buildConfigTable();
-  acceptInputs(*run);
-  prepareRun(*run, clock);
+  auto run = std::make_unique<Run>(inputs, services, observer);
   float X = 0.0f, Xu = 0.0f;
-  runThicknessLoop(*run, clock, X, Xu);
-  endRun(*run, clock, X, Xu);
+  if (!acceptInputs(*run) || !prepareRun(*run) || !runThicknessLoop(*run, X, Xu)) return run->outcome;
+  const float E = finalEnergy(run->E, run->stopping, inputs.maxThickness, X, Xu);
+  if (!observer.finished({X, E})) return {CalculationStatus::OutputFailed, 0, "the results could not be written"};
+  return run->outcome;
 }

@@ -2,10 +2,10 @@
 // The physics records of one run that the driver owns and hands to the models: the collision
 // the cross-section models read, the electron groups they leave behind, the cross-section set,
 // the neutral atom's occupations, the unscaled decay rates and the rate constants.
-#include "kinetics/cross_section_set.h"
-#include "input/run_parameters.h"
+#include "input/calculation_inputs.h"
 #include "ionization/collision.h"
 #include "ionization/subshell_parameters.h"
+#include "kinetics/cross_section_set.h"
 #include "kinetics/rate_constants.h"
 
 struct PhysicsRecords {
@@ -19,4 +19,4 @@ struct PhysicsRecords {
 
 // Converts the freshly computed cross sections and the decay rates into rate constants per
 // µg/cm² with the density factor 0.006023/AT (10⁻²⁰ cm² per atom → probability per µg/cm²).
-void convertToRateConstants(const RunParameters& params, PhysicsRecords& physics);
+void convertToRateConstants(const CalculationInputs& inputs, PhysicsRecords& physics);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "text/console.h"
 
 namespace {
 
@@ -98,7 +97,7 @@ bool resultFileExists(ResultFile file, int32_t IZP) {
   return true;
 }
 
-void ResultFiles::writeHeaders(const RunDescription& run) {
+bool ResultFiles::writeHeaders(const RunDescription& run) {
   IZP_ = static_cast<int32_t>(run.params.projectileZ);
   fullReport_ = run.params.fullReport;
   linesPerPage_ = run.params.linesPerPage;
@@ -107,8 +106,8 @@ void ResultFiles::writeHeaders(const RunDescription& run) {
     if (!resultFileExists(which, IZP_)) continue;
     TextFile& file = files_[f];
     if (!file.open(diskName(which))) {
-      console().writeFree({" cannot open result file ", diskName(which)});
-      endProgram();
+      console_.writeFree({" cannot open result file ", diskName(which)});
+      return false;
     }
     if (fullReport_ == 1) {
       writeFullTitlePage(file, which, run);
@@ -116,9 +115,10 @@ void ResultFiles::writeHeaders(const RunDescription& run) {
       writeShortTitle(file, run);
     }
     writeColumnBlock(file, which);
-    if (!file.flush()) failWrite(which);
+    if (!file.flush()) return failWrite(which);
   }
   linesLeft_ = linesPerPage_ - 4;
+  return true;
 }
 
 void ResultFiles::writeFullTitlePage(TextFile& file, ResultFile which, const RunDescription& run) {
@@ -227,7 +227,7 @@ void ResultFiles::writeColumnBlock(TextFile& file, ResultFile which) {
   file.write(kStars);
 }
 
-void ResultFiles::writeStep(float T, const ChargeFractions& fractions, const MeanPopulations& mean, float QmIn) {
+bool ResultFiles::writeStep(float T, const ChargeFractions& fractions, const MeanPopulations& mean, float QmIn) {
   const auto& F = fractions.F;
   const auto& P = fractions.named;
   const char* const fractionLine = "(F9.2,F9.5,6(1X,F9.5))";
@@ -251,11 +251,12 @@ void ResultFiles::writeStep(float T, const ChargeFractions& fractions, const Mea
     linesLeft_ = linesPerPage_ - 4;
   }
   for (int32_t f = 0; f < kResultFiles; ++f) {
-    if (files_[f].isOpen() && !files_[f].flush()) failWrite(static_cast<ResultFile>(f));
+    if (files_[f].isOpen() && !files_[f].flush()) return failWrite(static_cast<ResultFile>(f));
   }
+  return true;
 }
 
-void ResultFiles::writeTrailers(const ClockReading& begin, const ClockReading& end, float finalEnergy) {
+bool ResultFiles::writeTrailers(const ClockReading& begin, const ClockReading& end, float finalEnergy) {
   for (int32_t f = 0; f < kResultFiles; ++f) {
     TextFile& file = files_[f];
     if (!file.isOpen()) continue;
@@ -267,11 +268,12 @@ void ResultFiles::writeTrailers(const ClockReading& begin, const ClockReading& e
       file.write(kStars);
     }
     writeTimeLines(file, begin, end, finalEnergy);
-    if (!file.close()) failWrite(which);
+    if (!file.close()) return failWrite(which);
   }
+  return true;
 }
 
-void ResultFiles::failWrite(ResultFile which) {
-  console().writeFree({" problem writing result file ", diskName(which)});
-  endProgram();
+bool ResultFiles::failWrite(ResultFile which) {
+  console_.writeFree({" problem writing result file ", diskName(which)});
+  return false;
 }

@@ -6,11 +6,12 @@
 #include <array>
 #include <cstdint>
 
-#include "kinetics/cross_section_set.h"
 #include "driver/clock.h"
 #include "input/run_parameters.h"
-#include "text/text_file.h"
+#include "kinetics/cross_section_set.h"
 #include "kinetics/populations.h"
+#include "text/console.h"
+#include "text/text_file.h"
 
 enum ResultFile { kKor06, kKor713, kKor1420, kKor2128, kKorPied, kPopMean, kResultFiles };
 
@@ -30,16 +31,19 @@ struct RunDescription {
   const CrossSectionSet& crossSections;  // as the review left it
 };
 
+// The files in the working directory. A file that cannot be opened or written stops the run:
+// the console names it and the writer returns false.
 class ResultFiles {
  public:
-  // Opens the files for IZP = INT(ZP) in table order and writes their headers. A file that
-  // cannot be opened ends the program with a console message.
-  void writeHeaders(const RunDescription& run);
+  explicit ResultFiles(Console& console) : console_(console) {}
+
+  // Opens the files for IZP = INT(ZP) in table order and writes their headers.
+  bool writeHeaders(const RunDescription& run);
   // Appends the line of thickness T to every open file, then handles the page break; every
   // line is on disk when this returns.
-  void writeStep(float T, const ChargeFractions& fractions, const MeanPopulations& mean, float QmIn);
+  bool writeStep(float T, const ChargeFractions& fractions, const MeanPopulations& mean, float QmIn);
   // Writes the trailers with the begin and end readings and the final energy, and closes.
-  void writeTrailers(const ClockReading& begin, const ClockReading& end, float finalEnergy);
+  bool writeTrailers(const ClockReading& begin, const ClockReading& end, float finalEnergy);
 
  private:
   void writeFullTitlePage(TextFile& file, ResultFile which, const RunDescription& run);
@@ -49,8 +53,9 @@ class ResultFiles {
   bool hasChargeLabels(ResultFile which) const;
   void writeChargeLabels(TextFile& file, ResultFile which);
   void writeHeading(TextFile& file, ResultFile which);
-  [[noreturn]] void failWrite(ResultFile which);
+  bool failWrite(ResultFile which);
 
+  Console& console_;
   std::array<TextFile, kResultFiles> files_;
   int32_t IZP_ = 0;
   int32_t fullReport_ = 1;

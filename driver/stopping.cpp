@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "crosssections/cross_sections.h"
-#include "text/console.h"
 #include "input/input_checks.h"
 
 namespace {
@@ -16,12 +15,11 @@ float powerOfTen(int32_t n) {
   return n < 0 ? 1.0f / p : p;
 }
 
-[[noreturn]] void stopOnStoppingPower(float stp) {
-  console().writeFree({" "});
-  console().writeFree({" "});
-  console().writeFree({" stp=", stp});
-  console().writeFree({" problem with stopping power values, end of calculation"});
-  endProgram();
+void writeStoppingPowerRefusal(float stp, Console& console) {
+  console.writeFree({" "});
+  console.writeFree({" "});
+  console.writeFree({" stp=", stp});
+  console.writeFree({" problem with stopping power values, end of calculation"});
 }
 
 }  // namespace
@@ -44,21 +42,26 @@ float chargeSensitivity(float ZP, float erel) {
   return 1.0f;
 }
 
-StoppingModel setupStopping(const RunParameters& params, float E) {
+std::optional<StoppingModel> setupStopping(const CalculationInputs& inputs, float E, Console& console) {
   StoppingModel model;
-  model.cq = chargeSensitivity(params.projectileZ, params.erel);
-  if (params.stoppingCorrection == 0) {
+  model.cq = chargeSensitivity(inputs.projectileZ, inputs.erel);
+  if (!inputs.stopping.followed()) {
     model.E0 = E;
     model.du = 1.0e9f;
     return model;
   }
-  const float S1 = params.S1, S2 = params.S2, E1 = params.E1, E2 = params.E2;
-  const float AP = params.projectileMass;
+  const StoppingPoint& first = inputs.stopping.points[0];
+  const StoppingPoint& second = inputs.stopping.points[1];
+  const float S1 = first.stopping, S2 = second.stopping, E1 = first.energy, E2 = second.energy;
+  const float AP = inputs.projectileMass;
   model.k = (S2 - S1) / ((E2 - E1) * AP);
   model.E0 = (S2 * E1 - S1 * E2) / (S2 - S1);
   model.stp = S1 + (E - E1) * (S2 - S1) / (E2 - E1);
   // A zero stopping power would give an infinite thickness scale: refused like a negative one.
-  if (!(model.stp > 0.0f)) stopOnStoppingPower(model.stp);
+  if (!(model.stp > 0.0f)) {
+    writeStoppingPowerRefusal(model.stp, console);
+    return std::nullopt;
+  }
   model.du = refreshInterval(AP, E, model.stp);
   return model;
 }
@@ -71,26 +74,30 @@ float energyAfter(float E, const StoppingModel& model, float dX) {
   return E + (model.E0 - E) * (1.0f - std::exp(-dX * model.k * 0.001f));
 }
 
-float updateEnergy(float& E, const RunParameters& params, const StoppingModel& model, float dX,
-                   PhysicsRecords& physics) {
+bool updateEnergy(float& E, const CalculationInputs& inputs, const StoppingModel& model, float dX,
+                  PhysicsRecords& physics, ModelReports& reports) {
   E = energyAfter(E, model, dX);
   // The straight stopping line can carry the energy of a thick target down to zero and below;
   // the cross sections have no finite value there, so the calculation ends at that point.
   if (!(E >= kLowestEnergy)) {
-    console().writeFree({" "});
-    console().writeFree({" energy after the stopping-power correction E=", E, " (MeV/u)"});
-    console().writeFree({" the ions have practically stopped (E below 0.01 MeV/u), end of calculation"});
-    endProgram();
+    reports.console.writeFree({" "});
+    reports.console.writeFree({" energy after the stopping-power correction E=", E, " (MeV/u)"});
+    reports.console.writeFree({" the ions have practically stopped (E below 0.01 MeV/u), end of calculation"});
+    return false;
   }
-  computeCrossSections(E, physics.collision, physics.subshells, physics.crossSections);
-  console().writeFree({"Radiative and Auger yields"});
-  physics.decay = decayRates(params.projectileZ, E, params.targetMass, params.targetDensity, physics.atom,
+  computeCrossSections(E, physics.collision, physics.subshells, physics.crossSections, reports);
+  reports.console.writeFree({"Radiative and Auger yields"});
+  physics.decay = decayRates(inputs.projectileZ, E, inputs.targetMass, inputs.targetDensity, physics.atom,
                              physics.rates);
-  convertToRateConstants(params, physics);
-  return E;
+  convertToRateConstants(inputs, physics);
+  return true;
+}
+
+float energyAt(float E, const StoppingModel& model, float X, float Xu) {
+  return model.E0 + (E - model.E0) * std::exp(-model.k * (X - Xu) * 0.001f);
 }
 
 float finalEnergy(float E, const StoppingModel& model, float tmax, float X, float Xu) {
-  if (model.du < tmax && X - Xu > 0.0f) return model.E0 + (E - model.E0) * std::exp(-model.k * (X - Xu) * 0.001f);
+  if (model.du < tmax && X - Xu > 0.0f) return energyAt(E, model, X, Xu);
   return E;
 }

@@ -2,8 +2,12 @@
 // Energy loss of the ions along the target and the criteria for refreshing the energy, the
 // cross sections and the rate constants. The stopping power is the straight line through the
 // two points (E1, S1) and (E2, S2); dE/dx = −k·(E − E0) is integrated exactly between refreshes.
+#include <optional>
+
 #include "driver/physics_records.h"
-#include "input/run_parameters.h"
+#include "input/calculation_inputs.h"
+#include "ionization/model_reports.h"
+#include "text/console.h"
 
 struct StoppingModel {
   float k = 0.0f;    // slope of the stopping power per MeV of total energy
@@ -14,8 +18,8 @@ struct StoppingModel {
 };
 
 // The stopping model for the incident energy E. A stopping power at E that is not positive
-// (the refresh interval would be undefined) writes the stopping-power lines and ends the program.
-StoppingModel setupStopping(const RunParameters& params, float E);
+// (the refresh interval would be undefined) writes the stopping-power lines and gives none.
+std::optional<StoppingModel> setupStopping(const CalculationInputs& inputs, float E, Console& console);
 
 // Refresh interval du for a positive stopping power stp at energy E: 5, 10, 20 or 50 times a
 // power of ten, 0.29 % to 0.71 % of the thickness AP·E/stp (mg/cm²) that would absorb the energy.
@@ -32,10 +36,13 @@ float energyAfter(float E, const StoppingModel& model, float dX);
 
 // Lowers E over the ΔX µg/cm² since the last refresh, recomputes the cross-section set at the
 // new energy (with the current mean populations), the decay rates with Zr = ZP and the rate
-// constants. Returns the new energy, which also replaces E. An energy below the models' lowest
-// (the ions have practically stopped in the target) ends the program with its message.
-float updateEnergy(float& E, const RunParameters& params, const StoppingModel& model, float dX,
-                   PhysicsRecords& physics);
+// constants. An energy below the models' lowest (the ions have practically stopped in the
+// target) writes its message and gives false, before any cross section is computed.
+bool updateEnergy(float& E, const CalculationInputs& inputs, const StoppingModel& model, float dX,
+                  PhysicsRecords& physics, ModelReports& reports);
+
+// Energy on the stopping line at thickness X, E having been reached at the last refresh Xu.
+float energyAt(float E, const StoppingModel& model, float X, float Xu);
 
 // Energy shown at the end of a run: advanced over X − Xu when refreshes were possible (du < tmax)
 // and thickness was travelled since the last one; the cross sections are not recomputed.

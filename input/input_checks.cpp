@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 
-#include "text/console.h"
 
 namespace {
 
@@ -12,27 +11,29 @@ constexpr const char* kStars = "************************************************
 // then one free-form line per refused value; the end of the check closes the block.
 class Refusals {
  public:
+  explicit Refusals(Console& console) : console_(console) {}
   void add(std::initializer_list<FieldValue> line) {
     if (count_++ == 0) {
-      console().writeFree({" "});
-      console().writeFree({kStars});
+      console_.writeFree({" "});
+      console_.writeFree({kStars});
     }
-    console().writeFree(line);
+    console_.writeFree(line);
   }
   bool noneMade() const {
     if (count_ > 0) {
-      console().writeFree({" try again with corrected values"});
-      console().writeFree({kStars});
-      console().writeFree({" "});
+      console_.writeFree({" try again with corrected values"});
+      console_.writeFree({kStars});
+      console_.writeFree({" "});
     }
     return count_ == 0;
   }
 
  private:
+  Console& console_;
   int32_t count_ = 0;
 };
 
-void checkModelInputs(const RunParameters& p, Refusals& refusals) {
+void checkModelInputs(const CalculationInputs& p, Refusals& refusals) {
   // INT(ZP) in 1..92, written on ZP itself so that no conversion can overflow.
   if (!(p.projectileZ >= 1.0f && p.projectileZ < 93.0f)) {
     refusals.add({" projectile atomic number ZP =", p.projectileZ, " : INT(ZP) must be 1 to 92"});
@@ -56,16 +57,16 @@ void checkModelInputs(const RunParameters& p, Refusals& refusals) {
 
 }  // namespace
 
-bool modelInputsAcceptable(const RunParameters& params) {
-  Refusals refusals;
-  checkModelInputs(params, refusals);
+bool modelInputsAcceptable(const CalculationInputs& inputs, Console& console) {
+  Refusals refusals(console);
+  checkModelInputs(inputs, refusals);
   return refusals.noneMade();
 }
 
-bool runInputsAcceptable(const RunParameters& params) {
-  Refusals refusals;
-  checkModelInputs(params, refusals);
-  const RunParameters& p = params;
+bool runInputsAcceptable(const CalculationInputs& inputs, Console& console) {
+  Refusals refusals(console);
+  checkModelInputs(inputs, refusals);
+  const CalculationInputs& p = inputs;
   if (!(p.projectileCharge <= p.projectileZ)) {
     refusals.add({" incident charge =", p.projectileCharge, " : it must not exceed ZP =",
                   p.projectileZ});
@@ -79,17 +80,19 @@ bool runInputsAcceptable(const RunParameters& params) {
   if (!(p.maxStep > 0.0f)) {
     refusals.add({" maximum step (µg/cm²) =", p.maxStep, " : it must be positive"});
   }
-  if (p.stoppingCorrection != 0) {
+  if (p.stopping.followed()) {
     // The straight stopping line through the two points divides by E2 - E1 and S2 - S1.
-    if (p.E1 == p.E2) {
-      refusals.add({" stopping power points: E1 =", p.E1, " equals E2 : they must differ"});
+    const float E1 = p.stopping.points[0].energy, S1 = p.stopping.points[0].stopping;
+    const float E2 = p.stopping.points[1].energy, S2 = p.stopping.points[1].stopping;
+    if (E1 == E2) {
+      refusals.add({" stopping power points: E1 =", E1, " equals E2 : they must differ"});
     }
-    if (p.S1 == p.S2) {
-      refusals.add({" stopping power points: S1 =", p.S1, " equals S2 : they must differ"});
+    if (S1 == S2) {
+      refusals.add({" stopping power points: S1 =", S1, " equals S2 : they must differ"});
     }
-    if (p.E1 != p.E2 && p.S1 != p.S2) {
+    if (E1 != E2 && S1 != S2) {
       // The refresh interval divides by the stopping power at the incident energy.
-      const float stp = p.S1 + (p.energy - p.E1) * (p.S2 - p.S1) / (p.E2 - p.E1);
+      const float stp = S1 + (p.energy - E1) * (S2 - S1) / (E2 - E1);
       if (stp == 0.0f) {
         refusals.add({" stopping power at the incident energy =", stp, " : it must not be 0"});
       }

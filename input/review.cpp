@@ -5,14 +5,15 @@
 #include <optional>
 #include <string>
 
-#include "text/console.h"
 #include "input/input_checks.h"
 #include "input/parameter_file.h"
+#include "text/console.h"
 
 namespace {
 
 // What one call of the dialog works on, and the state it keeps between its steps.
 struct Review {
+  Console& console;
   RunParameters& params;
   CrossSectionSet& set;
   const ReferenceComputation& compute;
@@ -22,35 +23,44 @@ struct Review {
   std::array<float, kReferenceEntries> keptReference{};
 };
 
-bool askChangeTheseValues() {
-  console().write("(A,\\)", {" Change these values ? (No/y) "});
-  return console().askYes();
+// A free-form read of a new value into `field`; false, after the console's input-error
+// message, when no number could be read.
+bool readValue(Console& console, float& field) {
+  const std::optional<float> value = console.readReal(field);
+  if (!value) return false;
+  field = *value;
+  return true;
+}
+
+bool askChangeTheseValues(Console& console) {
+  console.write("(A,\\)", {" Change these values ? (No/y) "});
+  return console.askYes();
 }
 
 // ---- General data and the field review ------------------------------------------------
 
-void writeSummary(const RunParameters& p) {
-  console().write("(2X,'PROJECTILE: atomic number=',F4.0,2X,'incident charge=',F4.0,2X,"
+void writeSummary(Console& console, const RunParameters& p) {
+  console.write("(2X,'PROJECTILE: atomic number=',F4.0,2X,'incident charge=',F4.0,2X,"
                   "'atomic mass=',F4.0/12X,'incident energy=',F8.3,' MeV/u'/6X,"
                   "'TARGET: atomic number=',F4.0,2X,'atomic mass=',F4.0,2X,'density=',F6.3,"
                   "' g/cm3')",
                   {p.projectileZ, p.projectileCharge, p.projectileMass, p.energy, p.targetZ,
                    p.targetMass, p.targetDensity});
-  console().write("(2X,'maximum target thickness (mg/cm²) =',F9.2/2X,'minimum step (µg/cm²) =',"
+  console.write("(2X,'maximum target thickness (mg/cm²) =',F9.2/2X,'minimum step (µg/cm²) =',"
                   "G10.3,2X,'maximum step=',G10.3/2X,'numerical uncertainties on output :'/2X,"
                   "'absolute=',G11.4,2X,'relative=',G11.4/)",
                   {p.maxThickness, p.minStep, p.maxStep, p.erabs, p.erel});
 }
 
 // Shows the inputs and asks whether any is to be changed.
-bool generalDataToChange(const RunParameters& p) {
-  console().writeFree({"      General data :"});
-  console().writeFree({" "});
-  writeSummary(p);
-  console().writeFree({" Want to change any of these value? (No/y)"});
-  console().write("(A,\\)", {" (Type 'y' to change, 'return' not to"});
-  console().write("(A,\\)", {" change) "});
-  return console().askYes();
+bool generalDataToChange(Console& console, const RunParameters& p) {
+  console.writeFree({"      General data :"});
+  console.writeFree({" "});
+  writeSummary(console, p);
+  console.writeFree({" Want to change any of these value? (No/y)"});
+  console.write("(A,\\)", {" (Type 'y' to change, 'return' not to"});
+  console.write("(A,\\)", {" change) "});
+  return console.askYes();
 }
 
 struct FieldRow {
@@ -73,100 +83,109 @@ constexpr FieldRow kFieldRows[] = {
     {"(2X,'maximum step (µg/cm²) =',G10.3,' Change? (No/y) ',\\)", &RunParameters::maxStep, false},
 };
 
-// One pass over every field, each with its own question, then the new values.
-void reviewFieldsOnce(Review& r) {
+// One pass over every field, each with its own question, then the new values. False when a
+// new value could not be read.
+bool reviewFieldsOnce(Review& r) {
+  Console& console = r.console;
   RunParameters& p = r.params;
   bool firstRow = true;
   for (const FieldRow& row : kFieldRows) {
     float& field = p.*row.field;
-    console().write(row.prompt, {field});
-    if (console().askYes()) {
-      console().write("(A,\\)", {firstRow ? " New value?" : " New value? "});
-      field = console().readReal(field);
+    console.write(row.prompt, {field});
+    if (console.askYes()) {
+      console.write("(A,\\)", {firstRow ? " New value?" : " New value? "});
+      if (!readValue(console, field)) return false;
       if (row.changesCrossSections) r.crossSectionsCurrent = false;
     }
     firstRow = false;
   }
-  console().write("(2X,'Maximun numerical uncertainties on populations P(i) (=erel*(Max(P,erabs)))'"
+  console.write("(2X,'Maximun numerical uncertainties on populations P(i) (=erel*(Max(P,erabs)))'"
                   "/2X,'absolute=',G11.4,2X,'relative=',G11.4,' Change? (No/y) ',\\)",
                   {p.erabs, p.erel});
-  if (console().askYes()) {
-    console().write("(A,\\)", {" New value for erabs? "});
-    p.erabs = console().readReal(p.erabs);
-    console().write("(A,\\)", {" New value for erel? "});
-    p.erel = console().readReal(p.erel);
+  if (console.askYes()) {
+    console.write("(A,\\)", {" New value for erabs? "});
+    if (!readValue(console, p.erabs)) return false;
+    console.write("(A,\\)", {" New value for erel? "});
+    if (!readValue(console, p.erel)) return false;
   }
-  console().writeFree({" New values :"});
-  console().writeFree({" "});
-  writeSummary(p);
+  console.writeFree({" New values :"});
+  console.writeFree({" "});
+  writeSummary(console, p);
+  return true;
 }
 
-void reviewFields(Review& r) {
+bool reviewFields(Review& r) {
+  Console& console = r.console;
   do {
-    reviewFieldsOnce(r);
-    console().write("(A,\\)", {" Want to change again any of these value?", " (No/y) "});
-  } while (console().askYes());
+    if (!reviewFieldsOnce(r)) return false;
+    console.write("(A,\\)", {" Want to change again any of these value?", " (No/y) "});
+  } while (console.askYes());
+  return true;
 }
 
 // ---- Stopping-power correction ---------------------------------------------------------
 
-void writeStoppingPoints(const RunParameters& p) {
-  console().write("(2X,'E1 (MeV/u) =',F8.3,2X,'S1 (MeV/mg/cm²) =',F8.3)", {p.E1, p.S1});
-  console().write("(2X,'E2 (MeV/u) =',F8.3,2X,'S2 (MeV/mg/cm²) =',F8.3)", {p.E2, p.S2});
+void writeStoppingPoints(Console& console, const RunParameters& p) {
+  console.write("(2X,'E1 (MeV/u) =',F8.3,2X,'S1 (MeV/mg/cm²) =',F8.3)", {p.E1, p.S1});
+  console.write("(2X,'E2 (MeV/u) =',F8.3,2X,'S2 (MeV/mg/cm²) =',F8.3)", {p.E2, p.S2});
 }
 
 // One pass over the two points. An E1 of 0 switches the correction off, keeps the old E1
-// and ends the pass.
-void changeStoppingPoints(RunParameters& p) {
-  console().write("(2X,'E1 (MeV/u) =',F8.3,2X,'S1 (MeV/mg/cm²) =',F8.3,' Change? (No/y) ',\\)",
+// and ends the pass. False when a new value could not be read.
+bool changeStoppingPoints(Console& console, RunParameters& p) {
+  console.write("(2X,'E1 (MeV/u) =',F8.3,2X,'S1 (MeV/mg/cm²) =',F8.3,' Change? (No/y) ',\\)",
                   {p.E1, p.S1});
-  if (console().askYes()) {
-    console().writeFree({" New value for E1 (MeV/u)? "});
-    console().writeFree({" (If your input for E1 is 0 there will be NO", " stopping correction)"});
-    const float E1 = console().readReal(p.E1);
+  if (console.askYes()) {
+    console.writeFree({" New value for E1 (MeV/u)? "});
+    console.writeFree({" (If your input for E1 is 0 there will be NO", " stopping correction)"});
+    float E1 = p.E1;
+    if (!readValue(console, E1)) return false;
     if (E1 == 0.0f) {
       p.stoppingCorrection = 0;
-      return;
+      return true;
     }
     p.E1 = E1;
-    console().write("(A,\\)", {" New value for S1 (MeV/mg/cm²)? "});
-    p.S1 = console().readReal(p.S1);
+    console.write("(A,\\)", {" New value for S1 (MeV/mg/cm²)? "});
+    if (!readValue(console, p.S1)) return false;
   }
-  console().write("(2X,'E2 (MeV/u) =',F8.3,2X,'S2 (MeV/mg/cm²) =',F8.3,' Change? (No/y) ',\\)",
+  console.write("(2X,'E2 (MeV/u) =',F8.3,2X,'S2 (MeV/mg/cm²) =',F8.3,' Change? (No/y) ',\\)",
                   {p.E2, p.S2});
-  if (console().askYes()) {
-    console().write("(A,\\)", {" New value for E2 (MeV/u)? "});
-    p.E2 = console().readReal(p.E2);
-    console().write("(A,\\)", {" New value for S2 (MeV/mg/cm²)? "});
-    p.S2 = console().readReal(p.S2);
+  if (console.askYes()) {
+    console.write("(A,\\)", {" New value for E2 (MeV/u)? "});
+    if (!readValue(console, p.E2)) return false;
+    console.write("(A,\\)", {" New value for S2 (MeV/mg/cm²)? "});
+    if (!readValue(console, p.S2)) return false;
   }
+  return true;
 }
 
-// Whether the energy loss is followed, and through which two stopping-power points.
-void reviewStoppingCorrection(RunParameters& p) {
-  console().write("(A,\\)", {" Do you want this program to modify cross "});
-  console().write("(A)", {"sections when the projectile ion loss "});
-  console().write("(A,\\)", {" energy in thick targets? (No/y) "});
-  if (!console().askYes()) {
+// Whether the energy loss is followed, and through which two stopping-power points. False when
+// a new value could not be read.
+bool reviewStoppingCorrection(Console& console, RunParameters& p) {
+  console.write("(A,\\)", {" Do you want this program to modify cross "});
+  console.write("(A)", {"sections when the projectile ion loss "});
+  console.write("(A,\\)", {" energy in thick targets? (No/y) "});
+  if (!console.askYes()) {
     p.stoppingCorrection = 0;
-    return;
+    return true;
   }
   p.stoppingCorrection = 1;
-  console().writeFree({" This program needs two stopping power values", " in order to perform this task"});
-  console().writeFree({" (The best is to choose one value above the initial", " energy and one under"});
-  console().writeFree({" the final)"});
-  console().writeFree({" Previous values :"});
-  writeStoppingPoints(p);
-  if (!askChangeTheseValues()) return;
+  console.writeFree({" This program needs two stopping power values", " in order to perform this task"});
+  console.writeFree({" (The best is to choose one value above the initial", " energy and one under"});
+  console.writeFree({" the final)"});
+  console.writeFree({" Previous values :"});
+  writeStoppingPoints(console, p);
+  if (!askChangeTheseValues(console)) return true;
   do {
-    changeStoppingPoints(p);
-    console().writeFree({" new values for stopping power correction:"});
+    if (!changeStoppingPoints(console, p)) return false;
+    console.writeFree({" new values for stopping power correction:"});
     if (p.stoppingCorrection == 0) {
-      console().writeFree({" no stopping power correction ..."});
+      console.writeFree({" no stopping power correction ..."});
     } else {
-      writeStoppingPoints(p);
+      writeStoppingPoints(console, p);
     }
-  } while (askChangeTheseValues());
+  } while (askChangeTheseValues(console));
+  return true;
 }
 
 // ---- Reference cross sections ----------------------------------------------------------
@@ -174,9 +193,10 @@ void reviewStoppingCorrection(RunParameters& p) {
 // Computes the bare projectile's cross sections unless they are current. False, after the
 // refusal message, when the inputs are values the models cannot take.
 bool computeReferenceCrossSections(Review& r) {
-  if (!modelInputsAcceptable(r.params)) return false;
-  console().writeFree({" please, wait......"});
-  console().writeFree({" Hydrogenic (reference) cross sections", " calculation ...."});
+  Console& console = r.console;
+  if (!modelInputsAcceptable(calculationInputs(r.params, r.set), console)) return false;
+  console.writeFree({" please, wait......"});
+  console.writeFree({" Hydrogenic (reference) cross sections", " calculation ...."});
   if (r.crossSectionsCurrent) return true;
   r.set.userFactor.fill(1.0f);
   r.compute(r.params, r.set);
@@ -186,11 +206,11 @@ bool computeReferenceCrossSections(Review& r) {
 }
 
 // The first 25 working values: capture, ionization and all excitations but 3p→3d.
-void writeCrossSectionTable(const CrossSectionSet& s) {
+void writeCrossSectionTable(Console& console, const CrossSectionSet& s) {
   const auto& c = s.capture;
   const auto& i = s.ionization;
   const auto& e = s.excitation;
-  console().write(
+  console.write(
       "(2X,'Capture cross sections into fully stripped projectile ...'"
       "/2X,'Ionization and excitation cross sections of one electron projectile ...'"
       "/2X,'(corrected for \"saturation\" and screening + antiscreening)'"
@@ -211,18 +231,18 @@ void writeCrossSectionTable(const CrossSectionSet& s) {
 }
 
 // Shows the table and asks whether the user wants to enter values of his own.
-bool replacementsWanted(const CrossSectionSet& set) {
-  writeCrossSectionTable(set);
-  console().writeFree({"  During charge state calculation, cross sections",
+bool replacementsWanted(Console& console, const CrossSectionSet& set) {
+  writeCrossSectionTable(console, set);
+  console.writeFree({"  During charge state calculation, cross sections",
                        " will be periodicaly adjusted as a function of mean charge",
                        " state (if necessary) and as a function of energy  (if",
                        " desired). If however you are not pleased with some of the",
                        " above values,you may now enter your own ones",
                        "(fully stripped or one electron ion cross sections)",
                        "   The program will in this case scale his calculat", "ions to yours."});
-  console().write("(A,\\)", {"     Do you want to enter such corrected"});
-  console().write("(A,\\)", {" values ? (No/y) "});
-  return console().askYes();
+  console.write("(A,\\)", {"     Do you want to enter such corrected"});
+  console.write("(A,\\)", {" values ? (No/y) "});
+  return console.askYes();
 }
 
 constexpr std::array<const char*, kReferenceEntries> kReferenceLabels = {
@@ -249,37 +269,60 @@ const char* headingBefore(int entry) {
 }
 
 // Asks for a new value of one entry and keeps it as the factor on the kept reference value.
-void replaceReference(Review& r, int entry) {
+// False when the new value could not be read.
+bool replaceReference(Review& r, int entry) {
+  Console& console = r.console;
   const std::string prompt =
       std::string("(1X,'") + kReferenceLabels[entry] + " =',G9.3,' Change? (No/y) ',\\)";
-  console().write(prompt, {r.set.reference[entry]});
-  if (!console().askYes()) return;
-  console().write("(A,\\)", {" New value? "});
-  const float value = console().readReal(r.set.reference[entry]);
+  console.write(prompt, {r.set.reference[entry]});
+  if (!console.askYes()) return true;
+  console.write("(A,\\)", {" New value? "});
+  float value = r.set.reference[entry];
+  if (!readValue(console, value)) return false;
   const std::optional<float> factor = replacementFactor(value, r.keptReference[entry]);
   if (!factor) {
-    console().writeFree({" The calculated value is 0 and cannot be scaled: it is kept unchanged"});
-    return;
+    console.writeFree({" The calculated value is 0 and cannot be scaled: it is kept unchanged"});
+    return true;
   }
   r.set.userFactor[entry] = *factor;
+  return true;
 }
 
-void replaceReferences(Review& r) {
+bool replaceReferences(Review& r) {
+  Console& console = r.console;
   do {
-    console().writeFree({" Enter your cross sections in 10E-20 cm2"});
-    console().writeFree({"  CAPTURE to substates of fully stripped ions :"});
+    console.writeFree({" Enter your cross sections in 10E-20 cm2"});
+    console.writeFree({"  CAPTURE to substates of fully stripped ions :"});
     for (int entry = 0; entry < kReferenceEntries; ++entry) {
-      if (const char* heading = headingBefore(entry)) console().writeFree({heading});
-      replaceReference(r, entry);
+      if (const char* heading = headingBefore(entry)) console.writeFree({heading});
+      if (!replaceReference(r, entry)) return false;
     }
     for (int entry = 0; entry < kReferenceEntries; ++entry) {
       r.set.reference[entry] = r.set.userFactor[entry] * r.keptReference[entry];
     }
     rebuildWorkingValues(r.set);
-    writeCrossSectionTable(r.set);
-    console().write("(A,\\)", {" Want to change again any of these value? "});
-    console().write("(A,\\)", {"(No/y) "});
-  } while (console().askYes());
+    writeCrossSectionTable(console, r.set);
+    console.write("(A,\\)", {" Want to change again any of these value? "});
+    console.write("(A,\\)", {"(No/y) "});
+  } while (console.askYes());
+  return true;
+}
+
+// The dialog's passes over the inputs until the user declines to recheck them.
+int32_t reviewPasses(Review& r) {
+  Console& console = r.console;
+  do {
+    if (generalDataToChange(console, r.params) && !reviewFields(r)) return kInputError;
+    if (!reviewStoppingCorrection(console, r.params)) return kInputError;
+    while (!computeReferenceCrossSections(r)) {
+      // Refused inputs go back to the field review; with no more input there is no way on.
+      if (console.inputEnded()) return kInputsRefused;
+      if (!reviewFields(r) || !reviewStoppingCorrection(console, r.params)) return kInputError;
+    }
+    if (replacementsWanted(console, r.set) && !replaceReferences(r)) return kInputError;
+    console.write("(A,\\)", {" Want to recheck all input values? (No/y) "});
+  } while (console.askYes());
+  return kInputsReady;
 }
 
 }  // namespace
@@ -291,34 +334,24 @@ std::optional<float> replacementFactor(float value, float kept) {
   return factor;
 }
 
-int32_t reviewInputs(RunParameters& params, CrossSectionSet& set, const ReferenceComputation& compute) {
-  Review r{params, set, compute};
+int32_t reviewInputs(RunParameters& params, CrossSectionSet& set, const ReferenceComputation& compute,
+                     Console& console) {
+  Review r{console, params, set, compute};
   const std::optional<RunParameters> read = readParameterFile();
   if (!read) {
-    console().writeFree({"Problem in reading data... check ruziri.dat"});
+    console.writeFree({"Problem in reading data... check ruziri.dat"});
     return kInputFileProblem;
   }
   params = *read;
 
-  console().writeFree({"      Data used in previous calculation :"});
-  console().writeFree({" "});
-  do {
-    if (generalDataToChange(params)) reviewFields(r);
-    reviewStoppingCorrection(params);
-    while (!computeReferenceCrossSections(r)) {
-      // Refused inputs go back to the field review; with no more input there is no way on.
-      if (console().inputEnded()) endProgram();
-      reviewFields(r);
-      reviewStoppingCorrection(params);
-    }
-    if (replacementsWanted(set)) replaceReferences(r);
-    console().write("(A,\\)", {" Want to recheck all input values? (No/y) "});
-  } while (console().askYes());
+  console.writeFree({"      Data used in previous calculation :"});
+  console.writeFree({" "});
+  const int32_t status = reviewPasses(r);
+  if (status != kInputsReady) return status;
 
   if (!writeParameterFile(params)) {
-    console().writeFree({"Problem in writing data... check ruziri.dat"});
+    console.writeFree({"Problem in writing data... check ruziri.dat"});
     return kInputFileProblem;
   }
-  params.maxThickness = params.maxThickness * 1000.0f;
   return kInputsReady;
 }

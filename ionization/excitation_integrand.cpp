@@ -5,8 +5,6 @@
 
 namespace {
 
-ExcitationIntegrandParameters parameters;
-
 // base^exponent by repeated multiplication; a negative exponent gives the reciprocal.
 double power(double base, int32_t exponent) {
   if (exponent < 0) return 1.0 / power(base, -exponent);
@@ -128,9 +126,8 @@ double formFactor(ExcitationTransition transition, int32_t n, double x) {
 
 }  // namespace
 
-ExcitationIntegrandParameters& excitationIntegrandParameters() { return parameters; }
-
-float excitationIntegrand(float& x) {
+float excitationIntegrand(float& x, void* USERDATA) {
+  const ExcitationIntegrandParameters& parameters = *static_cast<const ExcitationIntegrandParameters*>(USERDATA);
   const double xd = static_cast<double>(x);
   const double q = static_cast<double>(parameters.Z) * xd;
   const double q2 = q * q;

@@ -1,5 +1,5 @@
 #pragma once
-// The integrand of the excitation quadratures and the report of a failed quadrature.
+// The integrand of the excitation quadratures.
 #include <cstdint>
 
 // Form-factor terms Ft(x) of the excitation integrand, x = q/Z.
@@ -10,8 +10,8 @@ enum class ExcitationTransition {
   k2sTo2p, k3sTo3p, k3pTo3d,
 };
 
-// What the integrand reads besides its argument. The quadrature takes a plain function, so
-// the drivers set this one record before each quadrature call; it holds during the call.
+// What the integrand reads besides its argument: the quadrature hands it a pointer to this
+// record, which the driver of the transition fills before the call.
 struct ExcitationIntegrandParameters {
   ExcitationTransition transition = ExcitationTransition::k1sTo2s;
   int32_t n = 2;    // final shell of k1sToShellN
@@ -20,11 +20,7 @@ struct ExcitationIntegrandParameters {
   float B = 0.0f;   // antiscreening factor
   float ZT = 1.0f;  // target atomic number
 };
-ExcitationIntegrandParameters& excitationIntegrandParameters();
-
 // Ft(x)·G(x) of the current transition, evaluated in double and returned in float, with
 // G = (q²/(q² + A²))² + B·(1 − (A²/(A² + q²))²)/ZT.
-float excitationIntegrand(float& x);
-
-// Overwrites messerr.fil with the two-line report of a quadrature that returned IER ≠ 0.
-void logQuadratureFailure(int32_t index, int32_t IER, float RESULT, float ABSERR);
+// USERDATA points to the ExcitationIntegrandParameters of the quadrature.
+float excitationIntegrand(float& x, void* USERDATA);

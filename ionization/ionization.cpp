@@ -7,11 +7,11 @@
 #include <span>
 
 #include "ionization/subshell_ionization.h"
+#include "kinetics/kinematics.h"
 
 namespace {
 
 constexpr float kRydberg = 13.6058f;                 // eV
-constexpr float kLightSpeed = 137.036f;              // atomic units
 constexpr float kLightSpeedSquared = 18778.863f;
 constexpr float kFourPiBohrSquared = 35190.0f;       // 4π a0², 10⁻²⁰ cm²
 constexpr float kFreeElectronTransfer = 2194.3201f;  // largest transfer to a free electron, eV per MeV/u
@@ -61,6 +61,9 @@ std::array<float, kElectronGroups> effectiveCharges(float ZP, const MeanPopulati
   return Z;
 }
 
+// Principal quantum number of each electron group.
+constexpr int32_t kPrincipal[kElectronGroups] = {1, 2, 2, 3, 3};
+
 }  // namespace
 
 float configurationEnergy(float ZP, float a, float b, float c, float d, float e) {
@@ -85,17 +88,28 @@ int32_t energyPointCount(float Tmax) {
   return kElectronEnergies;
 }
 
+SubshellParameters subshellParameters(float ZP, const MeanPopulations& mean) {
+  const std::array<float, kElectronGroups> I = ionizationEnergies(ZP, mean);
+  const std::array<float, kElectronGroups> Z = effectiveCharges(ZP, mean);
+  SubshellParameters subshells;
+  for (int32_t k = 0; k < kElectronGroups; ++k) {
+    const int32_t n = kPrincipal[k];
+    const float Z2 = Z[k] * Z[k];
+    subshells.Z[k] = Z[k];
+    subshells.theta[k] = static_cast<float>(n * n) * I[k] / (Z2 * kRydberg);
+  }
+  return subshells;
+}
+
 std::array<IonizationGroup, kElectronGroups> ionizationGroups(const Collision& collision,
                                                               SubshellParameters& subshells) {
-  static constexpr int32_t kPrincipal[kElectronGroups] = {1, 2, 2, 3, 3};
   const float ZT = collision.ZT;
-  const std::array<float, kElectronGroups> I = ionizationEnergies(collision.ZP, collision.mean);
-  const std::array<float, kElectronGroups> Z = effectiveCharges(collision.ZP, collision.mean);
+  subshells = subshellParameters(collision.ZP, collision.mean);
+  const std::array<float, kElectronGroups>& Z = subshells.Z;
 
-  const float gamma = 1.0f + collision.energy / 931.5f;
-  const float betaSquared = 1.0f - 1.0f / (gamma * gamma);
-  const float v2 = betaSquared * kLightSpeedSquared;
-  const float v = std::sqrt(betaSquared) * kLightSpeed;
+  const Kinematics k = kinematics(collision.energy);
+  const float v2 = k.betaSquared * kLightSpeedSquared;
+  const float v = k.v;
 
   std::array<IonizationGroup, kElectronGroups> groups;
   for (int32_t k = 0; k < kElectronGroups; ++k) {
@@ -110,14 +124,12 @@ std::array<IonizationGroup, kElectronGroups> ionizationGroups(const Collision& c
     group.A = kTargetScreening * std::pow(ZT, 2.0f / 3.0f) / Z2;
     group.B = v > u ? (v2 - u * u) / v2 : 0.0f;
     group.ZT = ZT;
-    subshells.Z[k] = Z[k];
-    subshells.theta[k] = static_cast<float>(n * n) * I[k] / (Z2 * kRydberg);
   }
   return groups;
 }
 
 std::array<float, kElectronGroups> ionizationCrossSections(const Collision& collision,
-                                                           SubshellParameters& subshells) {
+                                                           SubshellParameters& subshells, Console& console) {
   const std::array<IonizationGroup, kElectronGroups> groups = ionizationGroups(collision, subshells);
   // The largest transfer: to a free electron, or four times the 1s binding energy.
   const float I1s = ionizationEnergies(collision.ZP, collision.mean)[kGroup1s];
@@ -136,7 +148,7 @@ std::array<float, kElectronGroups> ionizationCrossSections(const Collision& coll
     for (int32_t i = 0; i < N; ++i) W[i] = energies[i] / (Z2 * kRydberg) + subshells.theta[k] / nSquared;
     std::array<float, kElectronEnergies> D;
     subshellIonization(group, std::span<const float>(W.data(), static_cast<size_t>(N)),
-                       std::span<float>(D.data(), static_cast<size_t>(N)));
+                       std::span<float>(D.data(), static_cast<size_t>(N)), console);
     // Differential cross section per eV of ejected energy.
     std::array<float, kElectronEnergies> S;
     for (int32_t i = 0; i < N; ++i) S[i] = D[i] * sigma0 / (Z2 * group.eta * kRydberg);

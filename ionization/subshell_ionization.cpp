@@ -228,7 +228,8 @@ float momentumIntegral(const IonizationGroup& group, float W) {
 
 }  // namespace
 
-void subshellIonization(const IonizationGroup& group, std::span<const float> W, std::span<float> D) {
-  console().writeFree({kGroupLines[group.kind]});
+void subshellIonization(const IonizationGroup& group, std::span<const float> W, std::span<float> D,
+                        Console& console) {
+  console.writeFree({kGroupLines[group.kind]});
   for (size_t j = 0; j < W.size(); ++j) D[j] = momentumIntegral(group, W[j]);
 }

@@ -8,6 +8,7 @@
 
 #include "ionization/collision.h"
 #include "ionization/subshell_parameters.h"
+#include "text/console.h"
 
 // The parameters of one electron group at the current projectile velocity.
 struct IonizationGroup {
@@ -50,7 +51,12 @@ float momentumRange(const IonizationGroup& group, float W, float Qmin);
 
 // Writes the group's console line, then D[j] = ∫ ionizationIntegrand(group, W[j], Q) dQ from
 // Qmin = W²/(4η) over the range where the density exceeds 0.5 % of its value at Qmin.
-void subshellIonization(const IonizationGroup& group, std::span<const float> W, std::span<float> D);
+void subshellIonization(const IonizationGroup& group, std::span<const float> W, std::span<float> D,
+                        Console& console);
+
+// Effective charges and scaled binding energies θ of the five groups of a projectile of atomic
+// number ZP with the mean populations `mean`.
+SubshellParameters subshellParameters(float ZP, const MeanPopulations& mean);
 
 // The five groups at the collision's energy and populations, with their effective charges and
 // scaled binding energies left in `subshells`.

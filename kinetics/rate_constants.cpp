@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kinetics/kinematics.h"
+
 // 2s, 2p, 3s, 3p, 3d filled in that order beyond 1s²; from IZP = 29 on n = 3 is full.
 NeutralOccupations neutralOccupations(int32_t IZP) {
   NeutralOccupations atom;
@@ -23,9 +25,7 @@ NeutralOccupations neutralOccupations(int32_t IZP) {
 // process they are 1000 times the radiative rate.
 DecayRates decayRates(float Zr, float E, float AT, float density, const NeutralOccupations& atom,
                       const RateConstants& yields) {
-  const float gamma = 1.0f + E / 931.5f;
-  const float beta = std::sqrt(1.0f - 1.0f / (gamma * gamma));
-  const float R = Zr * Zr * Zr * Zr * AT / (density * beta);
+  const float R = Zr * Zr * Zr * Zr * AT / (density * kinematics(E).beta);
 
   DecayRates decay;
   decay.r2p1s = 3.461e-6f * R / 2.0f;

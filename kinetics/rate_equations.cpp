@@ -18,33 +18,6 @@ struct MeanFieldRates {
   float F;
 };
 
-// Inflows into one configuration: at most seventeen processes of the transition table.
-constexpr int32_t kMaxInflows = 17;
-
-// Coefficients of the derivative of P(j) in one n = 3 distribution of capacity C, with gain g,
-// loss l and pair factor O of the other two subshells.
-struct Shell3Coefficients {
-  float stay = 0.0f;       // −[(C − j)·g + j·l], times P(j)
-  float fromBelow = 0.0f;  // (C − j + 1)·g, times P(j − 1)
-  float fromAbove = 0.0f;  // (j + 1)·l, times P(j + 1)
-  float augerStay = 0.0f;  // −(j·O + j·(j − 1)), times P(j), inside the F bracket
-  float augerOne = 0.0f;   // (j + 1)·O, times P(j + 1)
-  float augerTwo = 0.0f;   // (j + 2)·(j + 1), times P(j + 2)
-};
-
-// Everything rateRhs reads, as left by the last binding. Inflows of configuration element k
-// (position k + 1) are entries firstInflow[k] .. firstInflow[k + 1] - 1, in the order of the
-// transition table; source holds the element of the source configuration.
-struct BoundEquations {
-  std::array<float, kConfigurations> minusLoss{};  // −D(k)
-  std::array<int32_t, kConfigurations + 1> firstInflow{};
-  std::array<int32_t, kConfigurations * kMaxInflows> source{};
-  std::array<float, kConfigurations * kMaxInflows> coefficient{};
-  std::array<Shell3Coefficients, kEquations - kConfigurations> shell3{};  // element − 63
-  float F = 0.0f;
-};
-
-BoundEquations bound;
 
 MeanFieldRates meanFieldRates(const RateConstants& r, const MeanPopulations& y) {
   MeanFieldRates m;
@@ -86,7 +59,7 @@ float configurationLoss(int32_t q, int32_t s, int32_t p, const RateConstants& r,
 // Appends the inflows into (q, s, p) from every source configuration that exists, in the order
 // of the transition table; each coefficient is the matching loss term of the source.
 void bindInflows(int32_t q, int32_t s, int32_t p, const RateConstants& r, float y3,
-                 const MeanFieldRates& m, int32_t& next) {
+                 const MeanFieldRates& m, int32_t& next, RateEquations& bound) {
   const auto add = [&](int32_t sq, int32_t ss, int32_t sp, float coefficient) {
     if (sq < 0 || sq > 2 || ss < 0 || ss > 2 || sp < 0 || sp > 6) return;
     bound.source[next] = sq + 3 * ss + 9 * sp;
@@ -113,7 +86,7 @@ void bindInflows(int32_t q, int32_t s, int32_t p, const RateConstants& r, float 
 }
 
 // One n = 3 distribution of capacity C starting at element first.
-void bindShell3(int32_t first, int32_t C, float g, float l, float O) {
+void bindShell3(int32_t first, int32_t C, float g, float l, float O, RateEquations& bound) {
   for (int32_t j = 0; j <= C; ++j) {
     Shell3Coefficients& c = bound.shell3[first - kConfigurations + j];
     c.stay = -(toFloat(C - j) * g + toFloat(j) * l);
@@ -127,7 +100,7 @@ void bindShell3(int32_t first, int32_t C, float g, float l, float O) {
 
 // dP(j) of one n = 3 distribution; terms with P outside 0..C are absent.
 template <int32_t C>
-void shell3Rates(int32_t first, const float* Y, float* YDOT) {
+void shell3Rates(const RateEquations& bound, int32_t first, const float* Y, float* YDOT) {
   const Shell3Coefficients* c = &bound.shell3[first - kConfigurations];
   const float* P = Y + first;
   for (int32_t j = 0; j <= C; ++j) {
@@ -143,7 +116,7 @@ void shell3Rates(int32_t first, const float* Y, float* YDOT) {
 
 }  // namespace
 
-void bindRateEquations(const RateConstants& rates, const MeanPopulations& mean) {
+void bindRateEquations(const RateConstants& rates, const MeanPopulations& mean, RateEquations& bound) {
   const MeanFieldRates m = meanFieldRates(rates, mean);
   int32_t next = 0;
   for (int32_t p = 0; p <= 6; ++p)
@@ -152,24 +125,25 @@ void bindRateEquations(const RateConstants& rates, const MeanPopulations& mean) 
         const int32_t k = q + 3 * s + 9 * p;
         bound.minusLoss[k] = -configurationLoss(q, s, p, rates, mean.y3, m);
         bound.firstInflow[k] = next;
-        bindInflows(q, s, p, rates, mean.y3, m, next);
+        bindInflows(q, s, p, rates, mean.y3, m, next, bound);
       }
   bound.firstInflow[kConfigurations] = next;
 
-  bindShell3(kFirst3s - 1, 2, m.g3s, m.l3s, 2.0f * (mean.y3p + mean.y3d));
-  bindShell3(kFirst3p - 1, 6, m.g3p, m.l3p, 2.0f * (mean.y3s + mean.y3d));
-  bindShell3(kFirst3d - 1, 10, m.g3d, m.l3d, 2.0f * (mean.y3s + mean.y3p));
+  bindShell3(kFirst3s - 1, 2, m.g3s, m.l3s, 2.0f * (mean.y3p + mean.y3d), bound);
+  bindShell3(kFirst3p - 1, 6, m.g3p, m.l3p, 2.0f * (mean.y3s + mean.y3d), bound);
+  bindShell3(kFirst3d - 1, 10, m.g3d, m.l3d, 2.0f * (mean.y3s + mean.y3p), bound);
   bound.F = m.F;
 }
 
-void rateRhs(int32_t& /*N*/, float& /*T*/, float* Y, float* YDOT) {
+void rateRhs(int32_t& /*N*/, float& /*T*/, float* Y, float* YDOT, void* USERDATA) {
+  const RateEquations& bound = *static_cast<const RateEquations*>(USERDATA);
   for (int32_t k = 0; k < kConfigurations; ++k) {
     float rate = bound.minusLoss[k] * Y[k];
     for (int32_t n = bound.firstInflow[k]; n < bound.firstInflow[k + 1]; ++n)
       rate += Y[bound.source[n]] * bound.coefficient[n];
     YDOT[k] = rate;
   }
-  shell3Rates<2>(kFirst3s - 1, Y, YDOT);
-  shell3Rates<6>(kFirst3p - 1, Y, YDOT);
-  shell3Rates<10>(kFirst3d - 1, Y, YDOT);
+  shell3Rates<2>(bound, kFirst3s - 1, Y, YDOT);
+  shell3Rates<6>(bound, kFirst3p - 1, Y, YDOT);
+  shell3Rates<10>(bound, kFirst3d - 1, Y, YDOT);
 }

@@ -1,13 +1,41 @@
 #pragma once
 // The rate equations dY/dT of the population vector, the right-hand side of the integrator.
+#include <array>
 #include <cstdint>
 
 #include "kinetics/populations.h"
 #include "kinetics/rate_constants.h"
 
-// The rate constants and mean populations rateRhs reads until the next binding. The driver
-// binds them before every integrator call (they stay fixed over one interval).
-void bindRateEquations(const RateConstants& rates, const MeanPopulations& mean);
+// Inflows into one configuration: at most seventeen processes of the transition table.
+inline constexpr int32_t kMaxInflows = 17;
 
-// dY/dT per µg/cm² for the 84 populations; T is not used.
-void rateRhs(int32_t& N, float& T, float* Y, float* YDOT);
+// Coefficients of the derivative of P(j) in one n = 3 distribution of capacity C, with gain g,
+// loss l and pair factor O of the other two subshells.
+struct Shell3Coefficients {
+  float stay = 0.0f;       // −[(C − j)·g + j·l], times P(j)
+  float fromBelow = 0.0f;  // (C − j + 1)·g, times P(j − 1)
+  float fromAbove = 0.0f;  // (j + 1)·l, times P(j + 1)
+  float augerStay = 0.0f;  // −(j·O + j·(j − 1)), times P(j), inside the F bracket
+  float augerOne = 0.0f;   // (j + 1)·O, times P(j + 1)
+  float augerTwo = 0.0f;   // (j + 2)·(j + 1), times P(j + 2)
+};
+
+// Everything rateRhs reads: the coefficients of one integrated interval. Inflows of
+// configuration element k (position k + 1) are entries firstInflow[k] .. firstInflow[k + 1] - 1,
+// in the order of the transition table; source holds the element of the source configuration.
+struct RateEquations {
+  std::array<float, kConfigurations> minusLoss{};  // −D(k)
+  std::array<int32_t, kConfigurations + 1> firstInflow{};
+  std::array<int32_t, kConfigurations * kMaxInflows> source{};
+  std::array<float, kConfigurations * kMaxInflows> coefficient{};
+  std::array<Shell3Coefficients, kEquations - kConfigurations> shell3{};  // element − 63
+  float F = 0.0f;
+};
+
+// Binds the rate constants and mean populations, which stay fixed over one integrated
+// interval, into the coefficients rateRhs reads.
+void bindRateEquations(const RateConstants& rates, const MeanPopulations& mean, RateEquations& equations);
+
+// dY/dT per µg/cm² for the 84 populations, the integrator's right-hand side; USERDATA points to
+// the bound RateEquations and T is not used.
+void rateRhs(int32_t& N, float& T, float* Y, float* YDOT, void* USERDATA);

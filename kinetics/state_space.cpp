@@ -4,10 +4,18 @@
 
 namespace {
 
-// Code of table entry j (1-based) is the code of position j.
-std::array<int32_t, kConfigurations> configTable{};
+constexpr int32_t configCode(int32_t n1s, int32_t n2s, int32_t n2p) { return 100 * n2p + 10 * n2s + n1s; }
 
-int32_t configCode(int32_t n1s, int32_t n2s, int32_t n2p) { return 100 * n2p + 10 * n2s + n1s; }
+// The 63 codes in position order: n2p outermost, then n2s, then n1s. Code of table entry j
+// (1-based) is the code of position j.
+constexpr std::array<int32_t, kConfigurations> kConfigTable = [] {
+  std::array<int32_t, kConfigurations> table{};
+  int32_t j = 0;
+  for (int32_t n2p = 0; n2p <= 6; ++n2p)
+    for (int32_t n2s = 0; n2s <= 2; ++n2s)
+      for (int32_t n1s = 0; n1s <= 2; ++n1s) table[j++] = configCode(n1s, n2s, n2p);
+  return table;
+}();
 
 // The three n = 3 distributions of a vector, each indexed by the number of electrons.
 struct Shell3View {
@@ -60,13 +68,6 @@ void addRelaxedConfiguration(int32_t n1s, int32_t n2s, int32_t n2p, float w, flo
 
 }  // namespace
 
-void buildConfigTable() {
-  int32_t j = 0;
-  for (int32_t n2p = 0; n2p <= 6; ++n2p)
-    for (int32_t n2s = 0; n2s <= 2; ++n2s)
-      for (int32_t n1s = 0; n1s <= 2; ++n1s) configTable[j++] = configCode(n1s, n2s, n2p);
-}
-
 // Direct arithmetic instead of a table search: the position order is the table order.
 // A code that is not one of the 63 has no position: 0.
 int32_t configPosition(int32_t code) {
@@ -78,14 +79,14 @@ int32_t configPosition(int32_t code) {
   return 1 + n1s + 3 * n2s + 9 * n2p;
 }
 
-int32_t configN2p(int32_t position) { return configTable[position - 1] / 100; }
+int32_t configN2p(int32_t position) { return kConfigTable[position - 1] / 100; }
 
 int32_t configN2s(int32_t position, int32_t n2p) {
-  return (configTable[position - 1] - 100 * n2p) / 10;
+  return (kConfigTable[position - 1] - 100 * n2p) / 10;
 }
 
 int32_t configN1s(int32_t position, int32_t n2p, int32_t n2s) {
-  return configTable[position - 1] - 100 * n2p - 10 * n2s;
+  return kConfigTable[position - 1] - 100 * n2p - 10 * n2s;
 }
 
 // Fills 1s, 2s, 2p, 3s, 3p, 3d in that order. An electron count outside 0..28 has no

@@ -5,9 +5,8 @@
 
 #include "kinetics/populations.h"
 
-// Fills the table of the 63 codes 100·n2p + 10·n2s + n1s in position order; once at start,
-// before anything that reads occupations from it (configN*, mean populations, charge fractions).
-void buildConfigTable();
+// Configuration codes are 100·n2p + 10·n2s + n1s; the table of the 63 codes in position order
+// is a compile-time constant.
 // Position 1..63 of a valid code; 0 for any other code.
 int32_t configPosition(int32_t code);
 int32_t configN2p(int32_t position);

@@ -8,10 +8,10 @@
 // last; LIMEXP+3 holds the element count N and LIMEXP+4 the number of extrapolations NRES,
 // both as reals; LIMEXP+5..LIMEXP+7 the last three extrapolated results RES3LA.
 void EA(bool& NEWFLG, float SVALUE, int32_t LIMEXP, float& RESULT, float& ABSERR, float* EPSTAB,
-        int32_t& IERR) {
+        int32_t& IERR, NumericalMessages& messages) {
   if (LIMEXP < 3) {
     IERR = 1;
-    XERROR("LIMEXP IS LESS THAN 3", 21, 1, 1);
+    XERROR(messages, "LIMEXP IS LESS THAN 3", 21, 1, 1);
     return;
   }
   IERR = 0;
@@ -43,7 +43,7 @@ void EA(bool& NEWFLG, float SVALUE, int32_t LIMEXP, float& RESULT, float& ABSERR
 
   if (!started) {
     epstab(N) = SVALUE;
-    const float RELPR = r2mach(4);
+    const float RELPR = r2mach(4, messages);
     const float EPRN = 10.0f * RELPR;
     epstab(N + 2) = epstab(N);
     const int32_t NEWELM = (N - 1) / 2;

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "text/text_format.h"
 #include "numerics/eqdif3.h"
 #include "numerics/linpack.h"
 #include "numerics/machine.h"
+#include "text/text_format.h"
 
 namespace {
 // Slots of WORK (1-based).
@@ -66,9 +66,9 @@ constexpr Message kTooManyAttempts{
 constexpr Message kSingularA{"('EQDIF313FE At T,',E16.8,', while solving A*YDOT = F, A is singular.')", 74, 13, 2};
 constexpr Message kMaximumOrder{"('EQDIF314FE Illegal input.  Maximum order,',I8,', is not positive.')", 67, 14, 2};
 
-void report(const Message& message, std::initializer_list<FieldValue> values) {
+void report(NumericalMessages& messages, const Message& message, std::initializer_list<FieldValue> values) {
   const std::string text = formatLines(message.format, values).lines.front();
-  XERROR(text, message.length, message.number, message.level);
+  XERROR(messages, text, message.length, message.number, message.level);
 }
 
 // Where the parts of the work arrays lie for the options of a call (WORK indices 1-based).
@@ -133,7 +133,7 @@ bool improperOptions(int32_t NSTATE, int32_t MINT, int32_t MITER, int32_t IMPL) 
 }
 }  // namespace
 
-// Integrates dY/dT = F(T, Y) (or A*dY/dT = F) from T towards TOUT. The input is checked and
+// Integrates dY/dT = F(T, Y, USERDATA) (or A*dY/dT = F) from T towards TOUT. The input is checked and
 // the work arrays laid out; then the step routine is called in a loop, with fresh error
 // weights before every step, until the task NTASK is done, a root of G is found, the step
 // budget MXSTEP of this call is spent, or a user function asks to stop.
@@ -141,39 +141,42 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
             int32_t& NROOT, float& EPS, float* EWT, int32_t& IERROR, int32_t& MINT, int32_t& MITER,
             int32_t& IMPL, int32_t& ML, int32_t& MU, int32_t& MXORD, float& HMAX, float* WORK,
             int32_t& LENW, int32_t* IWORK, int32_t& LENIW, OdeJacobian JACOBN, OdeMassMatrix FA,
-            int32_t& NDE, int32_t& MXSTEP, OdeRootFunction G, OdeUserSolver USERS) {
+            int32_t& NDE, int32_t& MXSTEP, OdeRootFunction G, OdeUserSolver USERS, OdeCaller& caller) {
+  void* USERDATA = caller.userData;
+  auto warn = [&caller](const Message& message, std::initializer_list<FieldValue> values) {
+    report(caller.messages, message, values);
+  };
+  // A fatal message abandons the integration.
+  auto fail = [&caller, &NSTATE](const Message& message, std::initializer_list<FieldValue> values) {
+    report(caller.messages, message, values);
+    NSTATE = kOdeFatalState;
+  };
   int32_t NPAR = N;
-  float UROUND = r2mach(4);
+  float UROUND = r2mach(4, caller.messages);
   float AE = 0.0f;
   float RE = 0.0f;
   if (NROOT != 0) {
-    AE = r2mach(1);
+    AE = r2mach(1, caller.messages);
     RE = UROUND;
   }
   if (EPS < 0.0f) {
-    report(kNegativeEps, {EPS});
-    return;
+    return fail(kNegativeEps, {EPS});
   }
   if (N <= 0) {
-    report(kEquationCount, {N});
-    return;
+    return fail(kEquationCount, {N});
   }
   if (MXORD <= 0) {
-    report(kMaximumOrder, {MXORD});
-    return;
+    return fail(kMaximumOrder, {MXORD});
   }
   if (improperOptions(NSTATE, MINT, MITER, IMPL)) {
-    report(kImproperOptions, {});
-    return;
+    return fail(kImproperOptions, {});
   }
   const WorkLayout lay = workLayout(N, NROOT, MINT, MITER, IMPL, ML, MU, MXORD, NDE);
   if (LENIW < lay.LIWCHK) {
-    report(kIworkTooShort, {lay.LIWCHK});
-    return;
+    return fail(kIworkTooShort, {lay.LIWCHK});
   }
   if (LENW < lay.LENCHK) {
-    report(kWorkTooShort, {lay.LENCHK});
-    return;
+    return fail(kWorkTooShort, {lay.LENCHK});
   }
   int32_t MATDIM = lay.MATDIM;
   int32_t NDECOM = lay.NDECOM;
@@ -344,7 +347,7 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
       }
     } else {
       if (T * HSIGN > TOUT * HSIGN) {
-        report(kTimeBeyondTout, {NTASK, T, TOUT});
+        warn(kTimeBeyondTout, {NTASK, T, TOUT});
         interpolateTo(TOUT);
         T = TOUT;
         NSTATE = 2;
@@ -362,8 +365,7 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
       }
       NSTATE = 2;
       if (NTASK == 3 && !limitStepToTout()) {
-        report(kStepSizeZero, {T});
-        return;
+        return fail(kStepSizeZero, {T});
       }
     }
     // Changes of MINT, MITER or HMAX made by the caller take effect on the next step.
@@ -382,7 +384,7 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
   const int32_t NSTEPL = iwork(INSTEP);
   copySolution();
   for (int32_t I = 1; I <= NROOT; ++I) {
-    GNOWS[I - 1] = G(NPAR, T, Y, I);
+    GNOWS[I - 1] = G(NPAR, T, Y, I, USERDATA);
     if (NPAR == 0) {
       iwork(INROOT) = I;
       NSTATE = 7;
@@ -406,7 +408,7 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
         // A zero component: on the first step its weight comes from H*F, so the derivative
         // is evaluated (solved with A for the implicit forms).
         if (iwork(IJTASK) == 0) {
-          F(NPAR, T, Y, SAVE2);
+          F(NPAR, T, Y, SAVE2, USERDATA);
           if (NPAR == 0) {
             NSTATE = 6;
             return;
@@ -414,10 +416,9 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
           iwork(INFE) = iwork(INFE) + 1;
           if (MITER == 3 && IMPL != 0) {
             int32_t IFLAG = 0;
-            USERS(Y, YH, YWT, SAVE1, SAVE2, T, H, work(IEL), IMPL, NPAR, NDECOM, IFLAG);
+            USERS(Y, YH, YWT, SAVE1, SAVE2, T, H, work(IEL), IMPL, NPAR, NDECOM, IFLAG, USERDATA);
             if (IFLAG == -1) {
-              report(kSingularA, {T});
-              return;
+              return fail(kSingularA, {T});
             }
             if (NPAR == 0) {
               NSTATE = 10;
@@ -426,40 +427,37 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
           } else if (IMPL == 1) {
             int32_t INFO = 0;
             if (MITER == 1 || MITER == 2) {
-              FA(NPAR, T, Y, A, MATDIM, ML, MU, NDECOM);
+              FA(NPAR, T, Y, A, MATDIM, ML, MU, NDECOM, USERDATA);
               if (NPAR == 0) {
                 NSTATE = 9;
                 return;
               }
               SGEFA(A, MATDIM, N, IPVT, INFO);
               if (INFO != 0) {
-                report(kSingularA, {T});
-                return;
+                return fail(kSingularA, {T});
               }
               SGESL(A, MATDIM, N, IPVT, SAVE2, 0);
             } else if (MITER == 4 || MITER == 5) {
-              FA(NPAR, T, Y, A + ML, MATDIM, ML, MU, NDECOM);
+              FA(NPAR, T, Y, A + ML, MATDIM, ML, MU, NDECOM, USERDATA);
               if (NPAR == 0) {
                 NSTATE = 9;
                 return;
               }
               SGBFA(A, MATDIM, N, ML, MU, IPVT, INFO);
               if (INFO != 0) {
-                report(kSingularA, {T});
-                return;
+                return fail(kSingularA, {T});
               }
               SGBSL(A, MATDIM, N, ML, MU, IPVT, SAVE2, 0);
             }
           } else if (IMPL == 2) {
-            FA(NPAR, T, Y, A, MATDIM, ML, MU, NDECOM);
+            FA(NPAR, T, Y, A, MATDIM, ML, MU, NDECOM, USERDATA);
             if (NPAR == 0) {
               NSTATE = 9;
               return;
             }
             for (int32_t J = 0; J < NDECOM; ++J) {
               if (A[J] == 0.0f) {
-                report(kSingularA, {T});
-                return;
+                return fail(kSingularA, {T});
               }
               SAVE2[J] = SAVE2[J] / A[J];
             }
@@ -487,7 +485,7 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
     const float SUM = SNRM2(N, SAVE2, 1) / std::sqrt(static_cast<float>(N));
     if (EPS < SUM * UROUND) {
       EPS = SUM * UROUND * (1.0f + 10.0f * UROUND);
-      report(kEpsRaised, {T, EPS});
+      warn(kEpsRaised, {T, EPS});
       NSTATE = 4;
       return returnAtStep();
     }
@@ -495,11 +493,11 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
     if (std::fabs(H) >= UROUND * std::fabs(T)) {
       iwork(INDPRT) = 0;
     } else if (iwork(INDPRT) == 0) {
-      report(kRoundoffStep, {T, H});
+      warn(kRoundoffStep, {T, H});
       iwork(INDPRT) = 1;
     }
     if (NTASK != 2 && (iwork(INSTEP) - NSTEPL) > MXSTEP) {
-      report(kStepBudget, {T, MXSTEP, TOUT});
+      warn(kStepBudget, {T, MXSTEP, TOUT});
       NSTATE = 3;
       return returnAtStep();
     }
@@ -509,20 +507,18 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
           NDECOM, YWT, UROUND, USERS, work(IAVGH), work(IAVGRD), work(IH), work(IHUSED), iwork(IJTASK),
           iwork(IMNTLD), iwork(IMTRLD), iwork(INFE), iwork(INJE), iwork(INQUSE), iwork(INSTEP), work(IT), Y, YH, A,
           CONVRG, region(lay.IDFDY), region(IEL), region(lay.IFAC), work(IHOLD), IPVT, JSTATE, iwork(INQ),
-          iwork(INWAIT), work(IRC), work(IRMAX), SAVE1, SAVE2, region(ITQ), work(ITREND), MINT, MITER, MXORD);
+          iwork(INWAIT), work(IRC), work(IRMAX), SAVE1, SAVE2, region(ITQ), work(ITREND), MINT, MITER, MXORD,
+          caller.saved, USERDATA);
     T = work(IT);
     H = work(IH);
     if (JSTATE == 2) {
-      report(kStepSizeZero, {T});
-      return;
+      return fail(kStepSizeZero, {T});
     }
     if (JSTATE == 3) {
-      report(kTooManyAttempts, {T});
-      return;
+      return fail(kTooManyAttempts, {T});
     }
     if (JSTATE == 4 || JSTATE == 5) {
-      report(kSingularA, {T});
-      return;
+      return fail(kSingularA, {T});
     }
     if (JSTATE >= 6) {
       NSTATE = JSTATE;
@@ -535,7 +531,7 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
       int32_t IROOT = 0;
       for (int32_t I = 1; I <= NROOT; ++I) {
         float GLAST = GNOWS[I - 1];
-        float GNOW = G(NPAR, T, Y, I);
+        float GNOW = G(NPAR, T, Y, I, USERDATA);
         if (NPAR == 0) {
           iwork(INROOT) = I;
           NSTATE = 7;
@@ -554,7 +550,7 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
           IROOT = I;
           TROOT = T;
           int32_t IROOTFN = I;
-          SDZRO(AE, G, H, NPAR, iwork(INQ), IROOTFN, RE, T, YH, UROUND, TROOT, TLAST, GNOW, GLAST, Y);
+          SDZRO(AE, G, H, NPAR, iwork(INQ), IROOTFN, RE, T, YH, UROUND, TROOT, TLAST, GNOW, GLAST, Y, USERDATA);
           copySolution();
           if (NPAR == 0) {
             iwork(INROOT) = I;
@@ -601,8 +597,7 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
         T = TOUT;
       } else {
         if (!limitStepToTout()) {
-          report(kStepSizeZero, {T});
-          return;
+          return fail(kStepSizeZero, {T});
         }
         continue;
       }

@@ -5,14 +5,6 @@
 #include "numerics/quadpack.h"
 
 namespace {
-// The epsilon table of the extrapolation (see EA for its layout). It lives in static storage
-// and is reused by every call; each call starts a new sequence in it, so nothing of an
-// earlier call's sequence is used.
-struct EpsilonTable {
-  float EPSTAB[kEpsilonLimit + 7];
-};
-EpsilonTable epsilonTable;
-
 // How the adaptive loop ended: with the sum of the lists as the result, or with the choice
 // between the extrapolated result and that sum.
 enum class LoopExit { SumOfLists, ChooseResult };
@@ -20,14 +12,16 @@ enum class LoopExit { SumOfLists, ChooseResult };
 
 void QAGIE(QuadratureIntegrand F, float BOUND, int32_t INF, float EPSABS, float EPSREL, int32_t LIMIT,
            float& RESULT, float& ABSERR, int32_t& NEVAL, int32_t& IER, float* ALIST, float* BLIST,
-           float* RLIST, float* ELIST, int32_t* IORD, int32_t& LAST) {
+           float* RLIST, float* ELIST, int32_t* IORD, int32_t& LAST, QuadratureCaller& caller) {
   auto alist = [ALIST](int32_t i) -> float& { return ALIST[i - 1]; };
   auto blist = [BLIST](int32_t i) -> float& { return BLIST[i - 1]; };
   auto rlist = [RLIST](int32_t i) -> float& { return RLIST[i - 1]; };
   auto elist = [ELIST](int32_t i) -> float& { return ELIST[i - 1]; };
   auto iord = [IORD](int32_t i) -> int32_t& { return IORD[i - 1]; };
-  float* EPSTAB = epsilonTable.EPSTAB;
-  const float EPMACH = r2mach(4);
+  // The epsilon table of the extrapolation (see EA for its layout). Each call starts a new
+  // sequence in it, so it belongs to the call.
+  float EPSTAB[kEpsilonLimit + 7] = {};
+  const float EPMACH = r2mach(4, caller.messages);
 
   IER = 0;
   NEVAL = 0;
@@ -50,7 +44,7 @@ void QAGIE(QuadratureIntegrand F, float BOUND, int32_t INF, float EPSABS, float 
   if (INF == 2) BOUN = 0.0f;
   float DEFABS = 0.0f;
   float RESASC = 0.0f;
-  QK15I(F, BOUN, INF, 0.0f, 1.0f, RESULT, ABSERR, DEFABS, RESASC);
+  QK15I(F, BOUN, INF, 0.0f, 1.0f, RESULT, ABSERR, DEFABS, RESASC, caller);
 
   LAST = 1;
   rlist(1) = RESULT;
@@ -62,12 +56,12 @@ void QAGIE(QuadratureIntegrand F, float BOUND, int32_t INF, float EPSABS, float 
   if (LIMIT == 1) IER = 1;
 
   if (!(IER != 0 || (ABSERR <= ERRBND && ABSERR != RESASC) || ABSERR == 0.0f)) {
-    const float UFLOW = 2.0f * r2mach(1);
+    const float UFLOW = 2.0f * r2mach(1, caller.messages);
     bool NEWFLG = true;
     float RESEPS = 0.0f;
     float ABSEPS = 0.0f;
     int32_t IERR = 0;
-    EA(NEWFLG, RESULT, kEpsilonLimit, RESEPS, ABSEPS, EPSTAB, IERR);
+    EA(NEWFLG, RESULT, kEpsilonLimit, RESEPS, ABSEPS, EPSTAB, IERR, caller.messages);
     float ERRMAX = ABSERR;
     int32_t MAXERR = 1;
     float AREA = RESULT;
@@ -98,8 +92,8 @@ void QAGIE(QuadratureIntegrand F, float BOUND, int32_t INF, float EPSABS, float 
       const float ERLAST = ERRMAX;
       float AREA1 = 0.0f, ERROR1 = 0.0f, AREA2 = 0.0f, ERROR2 = 0.0f;
       float RESABS = 0.0f, DEFAB1 = 0.0f, DEFAB2 = 0.0f;
-      QK15I(F, BOUN, INF, A1, B1, AREA1, ERROR1, RESABS, DEFAB1);
-      QK15I(F, BOUN, INF, A2, B2, AREA2, ERROR2, RESABS, DEFAB2);
+      QK15I(F, BOUN, INF, A1, B1, AREA1, ERROR1, RESABS, DEFAB1, caller);
+      QK15I(F, BOUN, INF, A2, B2, AREA2, ERROR2, RESABS, DEFAB2, caller);
 
       // Improve the previous approximations of the integral and the error.
       const float AREA12 = AREA1 + AREA2;
@@ -152,7 +146,7 @@ void QAGIE(QuadratureIntegrand F, float BOUND, int32_t INF, float EPSABS, float 
         SMALL = 0.375f;
         ERLARG = ERRSUM;
         ERTEST = ERRBND;
-        EA(NEWFLG, AREA, kEpsilonLimit, RESEPS, ABSEPS, EPSTAB, IERR);
+        EA(NEWFLG, AREA, kEpsilonLimit, RESEPS, ABSEPS, EPSTAB, IERR, caller.messages);
         continue;
       }
       // The published test that switches extrapolation off, "the table has shrunk to one
@@ -185,7 +179,7 @@ void QAGIE(QuadratureIntegrand F, float BOUND, int32_t INF, float EPSABS, float 
       }
 
       // Extrapolation.
-      EA(NEWFLG, AREA, kEpsilonLimit, RESEPS, ABSEPS, EPSTAB, IERR);
+      EA(NEWFLG, AREA, kEpsilonLimit, RESEPS, ABSEPS, EPSTAB, IERR, caller.messages);
       KTMIN = KTMIN + 1;
       if (KTMIN > 5 && extrapolated && ABSERR < 1.0E-03f * ERRSUM) IER = 5;
       if (!extrapolated || ABSEPS < ABSERR) {

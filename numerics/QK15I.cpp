@@ -23,12 +23,12 @@ constexpr float WG[8] = {0.0000000000000000f, 0.1294849661688697f, 0.00000000000
 // The integrand in t is g(t) = (F(x) [+ F(-x) for INF = 2]) / t / t. The sums run in the
 // published order: the centre first, then the pairs of abscissae from the ends inwards.
 void QK15I(QuadratureIntegrand F, float BOUN, int32_t INF, float A, float B, float& RESULT,
-           float& ABSERR, float& RESABS, float& RESASC) {
+           float& ABSERR, float& RESABS, float& RESASC, QuadratureCaller& caller) {
   auto xgk = [](int32_t j) { return XGK[j - 1]; };
   auto wgk = [](int32_t j) { return WGK[j - 1]; };
   auto wg = [](int32_t j) { return WG[j - 1]; };
-  const float EPMACH = r2mach(4);
-  const float UFLOW = r2mach(1);
+  const float EPMACH = r2mach(4, caller.messages);
+  const float UFLOW = r2mach(1, caller.messages);
   const float DINF = static_cast<float>(std::min(1, INF));
 
   // The abscissa of t. F receives it by reference, as a function argument does, and for
@@ -36,13 +36,13 @@ void QK15I(QuadratureIntegrand F, float BOUN, int32_t INF, float A, float B, flo
   auto abscissa = [&](float t) { return BOUN + (DINF * (1.0f - t)) / t; };
   auto negated = [&](float X) {
     float MINUSX = -X;
-    return F(MINUSX);
+    return F(MINUSX, caller.userData);
   };
 
   const float CENTR = 0.5f * (A + B);
   const float HLGTH = 0.5f * (B - A);
   float TABSC1 = abscissa(CENTR);
-  float FVAL1 = F(TABSC1);
+  float FVAL1 = F(TABSC1, caller.userData);
   if (INF == 2) FVAL1 = FVAL1 + negated(TABSC1);
   const float FC = (FVAL1 / CENTR) / CENTR;
 
@@ -57,8 +57,8 @@ void QK15I(QuadratureIntegrand F, float BOUN, int32_t INF, float A, float B, flo
     const float ABSC2 = CENTR + ABSC;
     TABSC1 = abscissa(ABSC1);
     float TABSC2 = abscissa(ABSC2);
-    FVAL1 = F(TABSC1);
-    float FVAL2 = F(TABSC2);
+    FVAL1 = F(TABSC1, caller.userData);
+    float FVAL2 = F(TABSC2, caller.userData);
     if (INF == 2) FVAL1 = FVAL1 + negated(TABSC1);
     if (INF == 2) FVAL2 = FVAL2 + negated(TABSC2);
     FVAL1 = (FVAL1 / ABSC1) / ABSC1;

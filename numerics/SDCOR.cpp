@@ -11,13 +11,13 @@
 void SDCOR(float* DFDY, float* EL, OdeMassMatrix FA, float& H, int32_t& IMPL, int32_t* IPVT,
            int32_t& MATDIM, int32_t& MITER, int32_t& ML, int32_t& MU, int32_t& N, int32_t& NDE, int32_t& NQ,
            float& T, OdeUserSolver USERS, float* Y, float* YH, float* YWT, bool& EVALFA, float* SAVE1,
-           float* SAVE2, float* A, float& D, int32_t& JSTATE) {
+           float* SAVE2, float* A, float& D, int32_t& JSTATE, void* USERDATA) {
   const float* YH2 = YH + N;  // the scaled first derivative, column 2 of YH
   auto a = [A, &MATDIM](int32_t I, int32_t J) -> float& { return A[(I - 1) + (J - 1) * MATDIM]; };
   // The matrix A of the implicit form, evaluated afresh unless the caller has just formed it.
   auto evaluateA = [&](float* at) {
     if (EVALFA) {
-      FA(N, T, Y, at, MATDIM, ML, MU, NDE);
+      FA(N, T, Y, at, MATDIM, ML, MU, NDE, USERDATA);
       if (N == 0) {
         JSTATE = 9;
         return false;
@@ -75,7 +75,7 @@ void SDCOR(float* DFDY, float* EL, OdeMassMatrix FA, float& H, int32_t& IMPL, in
     accumulate();
   } else if (MITER == 3) {
     int32_t IFLAG = 2;
-    USERS(Y, YH + N, YWT, SAVE1, SAVE2, T, H, EL[(NQ - 1) * 13], IMPL, N, NDE, IFLAG);
+    USERS(Y, YH + N, YWT, SAVE1, SAVE2, T, H, EL[(NQ - 1) * 13], IMPL, N, NDE, IFLAG, USERDATA);
     if (N == 0) {
       JSTATE = 10;
       return;

@@ -18,7 +18,7 @@ void SDNTL(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, float& HOLD, int
            float* YWT, float& H, int32_t& MNTOLD, int32_t& MTROLD, int32_t& NFE, float& RC, float* YH,
            float* A, bool& CONVRG, float* EL, float* FAC, bool& IER, int32_t* IPVT, int32_t& NQ,
            int32_t& NWAIT, float& RH, float& RMAX, float* SAVE2, float* TQ, float& TREND, int32_t& ISWFLG,
-           int32_t& JSTATE) {
+           int32_t& JSTATE, void* USERDATA) {
   IER = false;
   if (JTASK < 0) {
     if (MITER != MTROLD) {
@@ -49,7 +49,7 @@ void SDNTL(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, float& HOLD, int
   TREND = 1.0f;
   NQ = 1;
   NWAIT = 3;
-  F(N, T, Y, SAVE2);
+  F(N, T, Y, SAVE2, USERDATA);
   if (N == 0) {
     JSTATE = 6;
     return;
@@ -59,7 +59,7 @@ void SDNTL(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, float& HOLD, int
     int32_t INFO = 0;
     if (MITER == 3) {
       int32_t IFLAG = 0;
-      USERS(Y, YH, YWT, SAVE1, SAVE2, T, H, EL[0], IMPL, N, NDE, IFLAG);
+      USERS(Y, YH, YWT, SAVE1, SAVE2, T, H, EL[0], IMPL, N, NDE, IFLAG, USERDATA);
       if (IFLAG == -1) {
         IER = true;
         return;
@@ -70,7 +70,7 @@ void SDNTL(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, float& HOLD, int
       }
     } else if (IMPL == 1) {
       if (MITER == 1 || MITER == 2) {
-        FA(N, T, Y, A, MATDIM, ML, MU, NDE);
+        FA(N, T, Y, A, MATDIM, ML, MU, NDE, USERDATA);
         if (N == 0) {
           JSTATE = 9;
           return;
@@ -82,7 +82,7 @@ void SDNTL(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, float& HOLD, int
         }
         SGESL(A, MATDIM, N, IPVT, SAVE2, 0);
       } else if (MITER == 4 || MITER == 5) {
-        FA(N, T, Y, A + ML, MATDIM, ML, MU, NDE);
+        FA(N, T, Y, A + ML, MATDIM, ML, MU, NDE, USERDATA);
         if (N == 0) {
           JSTATE = 9;
           return;
@@ -95,7 +95,7 @@ void SDNTL(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, float& HOLD, int
         SGBSL(A, MATDIM, N, ML, MU, IPVT, SAVE2, 0);
       }
     } else if (IMPL == 2) {
-      FA(N, T, Y, A, MATDIM, ML, MU, NDE);
+      FA(N, T, Y, A, MATDIM, ML, MU, NDE, USERDATA);
       if (N == 0) {
         JSTATE = 9;
         return;

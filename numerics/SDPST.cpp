@@ -58,7 +58,7 @@ void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJa
            int32_t& MATDIM, int32_t& MITER, int32_t& ML, int32_t& MU, int32_t& N, int32_t& NDE, int32_t& NQ,
            float* SAVE2, float& T, OdeUserSolver USERS, float* Y, float* YH, float* YWT, float& UROUND,
            int32_t& NFE, int32_t& NJE, float* A, float* DFDY, float* FAC, bool& IER, int32_t* IPVT,
-           float* SAVE1, int32_t& ISWFLG, float& BND, int32_t& JSTATE) {
+           float* SAVE1, int32_t& ISWFLG, float& BND, int32_t& JSTATE, void* USERDATA) {
   auto dfdy = [DFDY, &MATDIM](int32_t I, int32_t J) -> float& { return DFDY[(I - 1) + (J - 1) * MATDIM]; };
   auto a = [A, &MATDIM](int32_t I, int32_t J) -> float& { return A[(I - 1) + (J - 1) * MATDIM]; };
   const int32_t LDYH = N;  // the leading dimension of YH, kept if a user function sets N to 0
@@ -69,7 +69,7 @@ void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJa
   int32_t INFO = 0;
   if (MITER == 1 || MITER == 2) {
     if (MITER == 1) {
-      JACOBN(N, T, Y, DFDY, MATDIM, ML, MU);
+      JACOBN(N, T, Y, DFDY, MATDIM, ML, MU, USERDATA);
       if (N == 0) {
         JSTATE = 8;
         return;
@@ -85,7 +85,7 @@ void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJa
         const float DY = columnIncrement(FAC[J - 1], YWT[J - 1], Y[J - 1], NQ == 1 ? SAVE2[J - 1] : yh(J, 3));
         const float YJ = Y[J - 1];
         Y[J - 1] = Y[J - 1] + DY;
-        F(N, T, Y, SAVE1);
+        F(N, T, Y, SAVE1, USERDATA);
         if (N == 0) {
           JSTATE = 6;
           return;
@@ -109,7 +109,7 @@ void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJa
     if (IMPL == 0) {
       for (int32_t I = 1; I <= N; ++I) dfdy(I, I) = dfdy(I, I) + 1.0f;
     } else if (IMPL == 1) {
-      FA(N, T, Y, A, MATDIM, ML, MU, NDE);
+      FA(N, T, Y, A, MATDIM, ML, MU, NDE, USERDATA);
       if (N == 0) {
         JSTATE = 9;
         return;
@@ -118,7 +118,7 @@ void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJa
         for (int32_t I = 1; I <= N; ++I) dfdy(I, J) = dfdy(I, J) + a(I, J);
       }
     } else if (IMPL == 2) {
-      FA(N, T, Y, A, MATDIM, ML, MU, NDE);
+      FA(N, T, Y, A, MATDIM, ML, MU, NDE, USERDATA);
       if (N == 0) {
         JSTATE = 9;
         return;
@@ -133,7 +133,7 @@ void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJa
     auto bandFirst = [&](int32_t J) { return std::max(ML + 1, MW + 1 - J); };
     auto bandLast = [&](int32_t J) { return std::min(MW + N - J, MW + ML); };
     if (MITER == 4) {
-      JACOBN(N, T, Y, DFDY + ML, MATDIM, ML, MU);
+      JACOBN(N, T, Y, DFDY + ML, MATDIM, ML, MU, USERDATA);
       if (N == 0) {
         JSTATE = 8;
         return;
@@ -153,7 +153,7 @@ void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJa
           dfdy(MW, K) = Y[K - 1];
           Y[K - 1] = Y[K - 1] + DY;
         }
-        F(N, T, Y, SAVE1);
+        F(N, T, Y, SAVE1, USERDATA);
         if (N == 0) {
           JSTATE = 6;
           return;
@@ -197,7 +197,7 @@ void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJa
     if (IMPL == 0) {
       for (int32_t J = 1; J <= N; ++J) dfdy(MW, J) = dfdy(MW, J) + 1.0f;
     } else if (IMPL == 1) {
-      FA(N, T, Y, A + ML, MATDIM, ML, MU, NDE);
+      FA(N, T, Y, A + ML, MATDIM, ML, MU, NDE, USERDATA);
       if (N == 0) {
         JSTATE = 9;
         return;
@@ -206,7 +206,7 @@ void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJa
         for (int32_t I = bandFirst(J); I <= bandLast(J); ++I) dfdy(I, J) = dfdy(I, J) + a(I, J);
       }
     } else if (IMPL == 2) {
-      FA(N, T, Y, A, MATDIM, ML, MU, NDE);
+      FA(N, T, Y, A, MATDIM, ML, MU, NDE, USERDATA);
       if (N == 0) {
         JSTATE = 9;
         return;
@@ -217,7 +217,7 @@ void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJa
     if (INFO != 0) IER = true;
   } else if (MITER == 3) {
     int32_t IFLAG = 1;
-    USERS(Y, YH + N, YWT, SAVE1, SAVE2, T, H, EL[(NQ - 1) * 13], IMPL, N, NDE, IFLAG);
+    USERS(Y, YH + N, YWT, SAVE1, SAVE2, T, H, EL[(NQ - 1) * 13], IMPL, N, NDE, IFLAG, USERDATA);
     if (IFLAG == -1) {
       IER = true;
       return;

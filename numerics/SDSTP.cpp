@@ -21,16 +21,11 @@ constexpr float TRSHLD = 1.0f;  // a step ratio must exceed this to change H
 enum class Phase { Attempt, CorrectorStart, CorrectorFailure, Converged };
 }  // namespace
 
-StepControlSaved& stepControlSaved() {
-  static StepControlSaved saved;
-  return saved;
-}
-
 // One step of the integration from T: prediction, corrector iteration, local error test and
 // the choice of the next step size and order, with the automatic switch between the Adams
 // and BDF families when ISWFLG = 3. Failed attempts are retried with a smaller step; the
 // step routine's own flags (NTRY, NFAIL, ITER, BND, SWITCH) belong to this call only, IER
-// lasts from one step to the next.
+// lasts from one step to the next in the caller's SAVED.
 void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, OdeJacobian JACOBN,
            int32_t& MATDIM, int32_t& MAXORD, int32_t& MINT, int32_t& MITER, int32_t& ML, int32_t& MU,
            int32_t& N, int32_t& NDE, float* YWT, float& UROUND, OdeUserSolver USERS, float& AVGH,
@@ -38,8 +33,9 @@ void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, O
            int32_t& NFE, int32_t& NJE, int32_t& NQUSED, int32_t& NSTEP, float& T, float* Y, float* YH,
            float* A, bool& CONVRG, float* DFDY, float* EL, float* FAC, float& HOLD, int32_t* IPVT,
            int32_t& JSTATE, int32_t& NQ, int32_t& NWAIT, float& RC, float& RMAX, float* SAVE1,
-           float* SAVE2, float* TQ, float& TREND, int32_t& ISWFLG, int32_t& MTRSV, int32_t& MXRDSV) {
-  bool& IER = stepControlSaved().IER;
+           float* SAVE2, float* TQ, float& TREND, int32_t& ISWFLG, int32_t& MTRSV, int32_t& MXRDSV,
+           StepControlSaved& SAVED, void* USERDATA) {
+  bool& IER = SAVED.IER;
   // N as it was on entry: a user function may set N to 0, and YH keeps its leading dimension.
   int32_t NSV = N;  // passed on by reference
   auto yh = [YH, NSV](int32_t I, int32_t J) -> float& {
@@ -72,7 +68,7 @@ void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, O
   auto restart = [&]() {
     SDNTL(EPS, F, FA, HMAX, HOLD, IMPL, JTASK, MATDIM, MAXORD, MINT, MITER, ML, MU, N, NDE, SAVE1, T, UROUND, USERS,
           Y, YWT, H, MNTOLD, MTROLD, NFE, RC, YH, A, CONVRG, EL, FAC, IER, IPVT, NQ, NWAIT, RH, RMAX, SAVE2, TQ,
-          TREND, ISWFLG, JSTATE);
+          TREND, ISWFLG, JSTATE, USERDATA);
   };
   // Returns: HOLD = H is recorded on every one.
   auto stepSizeZero = [&]() {
@@ -159,7 +155,7 @@ void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, O
       case Phase::CorrectorStart: {
         ITER = 0;
         copySolution();
-        F(N, T, Y, SAVE2);
+        F(N, T, Y, SAVE2, USERDATA);
         if (N == 0) {
           JSTATE = 6;
           return undoAttempt();
@@ -167,7 +163,7 @@ void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, O
         NFE = NFE + 1;
         if (EVALJC || IER) {
           SDPST(EL, F, FA, H, IMPL, JACOBN, MATDIM, MITER, ML, MU, N, NDE, NQ, SAVE2, T, USERS, Y, YH, YWT, UROUND,
-                NFE, NJE, A, DFDY, FAC, IER, IPVT, SAVE1, ISWFLG, BND, JSTATE);
+                NFE, NJE, A, DFDY, FAC, IER, IPVT, SAVE1, ISWFLG, BND, JSTATE, USERDATA);
           if (N == 0) return undoAttempt();
           if (IER) {
             phase = Phase::CorrectorFailure;
@@ -182,7 +178,7 @@ void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, O
         phase = Phase::CorrectorFailure;
         for (;;) {
           SDCOR(DFDY, EL, FA, H, IMPL, IPVT, MATDIM, MITER, ML, MU, N, NDE, NQ, T, USERS, Y, YH, YWT, EVALFA, SAVE1,
-                SAVE2, A, D, JSTATE);
+                SAVE2, A, D, JSTATE, USERDATA);
           if (N == 0) return undoAttempt();
           if (ISWFLG == 3 && MINT == 1) {
             // Stiffness sampling: the contraction of the functional iteration bounds the
@@ -216,7 +212,7 @@ void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, O
           ITER = ITER + 1;
           if (ITER >= MXITER) break;
           for (int32_t I = 1; I <= N; ++I) Y[I - 1] = yh(I, 1) + el(1, NQ) * SAVE1[I - 1];
-          F(N, T, Y, SAVE2);
+          F(N, T, Y, SAVE2, USERDATA);
           if (N == 0) {
             JSTATE = 6;
             return undoAttempt();

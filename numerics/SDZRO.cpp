@@ -8,7 +8,8 @@
 // signs; on return B is the root to within RE*|B| + AE (or after 50 evaluations), or the
 // point where G vanished, or where G set N to 0.
 void SDZRO(float& AE, OdeRootFunction F, float& H, int32_t& N, int32_t& NQ, int32_t& IROOT, float& RE,
-           float& T, float* YH, float& UROUND, float& B, float& C, float& FB, float& FC, float* Y) {
+           float& T, float* YH, float& UROUND, float& B, float& C, float& FB, float& FC, float* Y,
+           void* USERDATA) {
   const float ER = 4.0f * UROUND;
   const float RW = std::max(RE, ER);
   int32_t IC = 0;
@@ -62,7 +63,7 @@ void SDZRO(float& AE, OdeRootFunction F, float& H, int32_t& N, int32_t& NQ, int3
       }
     }
     SDNTP(H, 0, N, NQ, T, B, YH, Y);
-    FB = F(N, B, Y, IROOT);
+    FB = F(N, B, Y, IROOT, USERDATA);
     if (N == 0) return;
     if (FB == 0.0f) return;
     KOUNT = KOUNT + 1;

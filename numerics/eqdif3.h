@@ -17,16 +17,16 @@
 // JACOBN(N, T, Y, DFDY, MATDIM, ML, MU): the Jacobian dF/dY into DFDY (MITER 1 dense,
 // MITER 4 banded).
 using OdeJacobian = void (*)(int32_t& N, float& T, float* Y, float* DFDY, int32_t& MATDIM, int32_t& ML,
-                             int32_t& MU);
+                             int32_t& MU, void* USERDATA);
 // FA(N, T, Y, A, MATDIM, ML, MU, NDE): the matrix A of the implicit form A*dY/dT = F.
 using OdeMassMatrix = void (*)(int32_t& N, float& T, float* Y, float* A, int32_t& MATDIM, int32_t& ML,
-                               int32_t& MU, int32_t& NDE);
+                               int32_t& MU, int32_t& NDE, void* USERDATA);
 // USERS(Y, YH, YWT, SAVE1, SAVE2, T, H, EL, IMPL, N, NDE, IFLAG): the user's own linear
 // solver (MITER 3); IFLAG 0 at a start, 1 to prepare its matrix, 2 to solve; -1 back for a
 // singular matrix.
 using OdeUserSolver = void (*)(float* Y, float* YH, float* YWT, float* SAVE1, float* SAVE2, float& T,
                                float& H, float& EL, int32_t& IMPL, int32_t& N, int32_t& NDE,
-                               int32_t& IFLAG);
+                               int32_t& IFLAG, void* USERDATA);
 
 // Fortran's SIGN(A, B): |A| with the sign bit of B, so B = -0 gives -|A| (as compilers with
 // signed zeros evaluate it). Zero populations often carry a negative zero in the history
@@ -35,25 +35,17 @@ inline float fortranSign(float A, float B) { return std::copysign(A, B); }
 
 // The full-option entry. NSTATE 1 starts an integration; on return it holds the state code
 // (1 nothing done, 2 success, 3 step budget spent, 4 EPS raised, 5 root found, 6..10 a user
-// function set N to 0). Illegal input and fatal step failures end the program.
+// function set N to 0, kOdeFatalState after a fatal message: illegal input or a fatal step
+// failure). The user functions receive caller.userData; messages go to caller.messages.
 void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TOUT, int32_t& NTASK,
             int32_t& NROOT, float& EPS, float* EWT, int32_t& IERROR, int32_t& MINT, int32_t& MITER,
             int32_t& IMPL, int32_t& ML, int32_t& MU, int32_t& MXORD, float& HMAX, float* WORK,
             int32_t& LENW, int32_t* IWORK, int32_t& LENIW, OdeJacobian JACOBN, OdeMassMatrix FA,
-            int32_t& NDE, int32_t& MXSTEP, OdeRootFunction G, OdeUserSolver USERS);
-
-// State that the step routine keeps between its calls, as the published routine keeps it in
-// its own static storage. IER is set when the iteration matrix (or the matrix of the
-// implicit form at a start) is singular; it stays set until a new matrix is formed, so that
-// the retried attempt re-forms the matrix. It lives once per process: the integrator is not
-// re-entrant.
-struct StepControlSaved {
-  bool IER = false;
-};
-StepControlSaved& stepControlSaved();
+            int32_t& NDE, int32_t& MXSTEP, OdeRootFunction G, OdeUserSolver USERS, OdeCaller& caller);
 
 // One integration step. JSTATE 1 step taken, 2 step size zero, 3 more than 50 attempts,
-// 4 singular implicit matrix at a start, 6..10 a user function set N to 0.
+// 4 singular implicit matrix at a start, 6..10 a user function set N to 0. SAVED is the
+// caller's state kept between steps; USERDATA goes to every user function.
 void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, OdeJacobian JACOBN,
            int32_t& MATDIM, int32_t& MAXORD, int32_t& MINT, int32_t& MITER, int32_t& ML, int32_t& MU,
            int32_t& N, int32_t& NDE, float* YWT, float& UROUND, OdeUserSolver USERS, float& AVGH,
@@ -61,7 +53,8 @@ void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, O
            int32_t& NFE, int32_t& NJE, int32_t& NQUSED, int32_t& NSTEP, float& T, float* Y, float* YH,
            float* A, bool& CONVRG, float* DFDY, float* EL, float* FAC, float& HOLD, int32_t* IPVT,
            int32_t& JSTATE, int32_t& NQ, int32_t& NWAIT, float& RC, float& RMAX, float* SAVE1,
-           float* SAVE2, float* TQ, float& TREND, int32_t& ISWFLG, int32_t& MTRSV, int32_t& MXRDSV);
+           float* SAVE2, float* TQ, float& TREND, int32_t& ISWFLG, int32_t& MTRSV, int32_t& MXRDSV,
+           StepControlSaved& SAVED, void* USERDATA);
 
 // Rescales YH to the step H*RH; RH is first limited by RMAX and HMAX.
 void SDSCL(float& HMAX, int32_t& N, int32_t& NQ, float& RMAX, float& H, float& RC, float& RH, float* YH);
@@ -80,21 +73,21 @@ void SDNTL(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, float& HOLD, int
            float* YWT, float& H, int32_t& MNTOLD, int32_t& MTROLD, int32_t& NFE, float& RC, float* YH,
            float* A, bool& CONVRG, float* EL, float* FAC, bool& IER, int32_t* IPVT, int32_t& NQ,
            int32_t& NWAIT, float& RH, float& RMAX, float* SAVE2, float* TQ, float& TREND, int32_t& ISWFLG,
-           int32_t& JSTATE);
+           int32_t& JSTATE, void* USERDATA);
 
 // One corrector iteration: the correction SAVE1 is updated, D is the RMS norm of its
 // weighted change.
 void SDCOR(float* DFDY, float* EL, OdeMassMatrix FA, float& H, int32_t& IMPL, int32_t* IPVT,
            int32_t& MATDIM, int32_t& MITER, int32_t& ML, int32_t& MU, int32_t& N, int32_t& NDE, int32_t& NQ,
            float& T, OdeUserSolver USERS, float* Y, float* YH, float* YWT, bool& EVALFA, float* SAVE1,
-           float* SAVE2, float* A, float& D, int32_t& JSTATE);
+           float* SAVE2, float* A, float& D, int32_t& JSTATE, void* USERDATA);
 
 // Forms the iteration matrix I - H*EL(1,NQ)*J (or A - H*EL(1,NQ)*J) and factors it.
 void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJacobian JACOBN,
            int32_t& MATDIM, int32_t& MITER, int32_t& ML, int32_t& MU, int32_t& N, int32_t& NDE, int32_t& NQ,
            float* SAVE2, float& T, OdeUserSolver USERS, float* Y, float* YH, float* YWT, float& UROUND,
            int32_t& NFE, int32_t& NJE, float* A, float* DFDY, float* FAC, bool& IER, int32_t* IPVT,
-           float* SAVE1, int32_t& ISWFLG, float& BND, int32_t& JSTATE);
+           float* SAVE1, int32_t& ISWFLG, float& BND, int32_t& JSTATE, void* USERDATA);
 
 // The corrector coefficients EL(13,12) and error constants TQ(3,12) of method MINT for the
 // orders 1..MAXORD, and with ISWFLG = 3 the stiffness ratios in EL(3..6,1).
@@ -103,4 +96,5 @@ void SDCST(int32_t& MAXORD, int32_t& MINT, int32_t& ISWFLG, float* EL, float* TQ
 // Locates a root of root function IROOT between B and C (values FB, FC of opposite sign)
 // from the interpolating polynomial; B returns the root.
 void SDZRO(float& AE, OdeRootFunction F, float& H, int32_t& N, int32_t& NQ, int32_t& IROOT, float& RE,
-           float& T, float* YH, float& UROUND, float& B, float& C, float& FB, float& FC, float* Y);
+           float& T, float* YH, float& UROUND, float& B, float& C, float& FB, float& FC, float* Y,
+           void* USERDATA);

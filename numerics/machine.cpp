@@ -2,27 +2,26 @@
 
 #include <string>
 
-#include "text/console.h"
-
 namespace {
 // The decimal constants rounded once to single precision, not the exact powers of two.
 constexpr float kMachineConstants[5] = {1.18E-38f, 3.40E+38f, 5.95E-08f, 1.19E-07f, 0.30103f};
 }  // namespace
 
-float r2mach(int32_t I) {
+float r2mach(int32_t I, NumericalMessages& messages) {
   if (I < 1 || I > 5) {
-    XERROR("r2mach -- I OUT OF BOUNDS", 25, 1, 2);
+    XERROR(messages, "r2mach -- I OUT OF BOUNDS", 25, 1, 2);
+    return 0.0f;
   }
   return kMachineConstants[I - 1];
 }
 
-void XERROR(std::string_view MESSG, int32_t NMESSG, int32_t NERR, int32_t LEVEL) {
-  XERRWV(MESSG, NMESSG, NERR, LEVEL, 0, 0, 0, 0, 0.0f, 0.0f);
+void XERROR(NumericalMessages& messages, std::string_view MESSG, int32_t NMESSG, int32_t NERR, int32_t LEVEL) {
+  XERRWV(messages, MESSG, NMESSG, NERR, LEVEL, 0, 0, 0, 0, 0.0f, 0.0f);
 }
 
-void XERRWV(std::string_view MESSG, int32_t NMESSG, int32_t NERR, int32_t LEVEL, int32_t NI,
-            int32_t I1, int32_t I2, int32_t NR, float R1, float R2) {
-  Console& out = console();
+void XERRWV(NumericalMessages& messages, std::string_view MESSG, int32_t NMESSG, int32_t NERR, int32_t LEVEL,
+            int32_t NI, int32_t I1, int32_t I2, int32_t NR, float R1, float R2) {
+  Console& out = messages.console();
   out.writeFree({NMESSG, NERR});
   // The text at the caller's length: cut when shorter, blank-padded when longer.
   std::string text(MESSG.substr(0, static_cast<size_t>(NMESSG > 0 ? NMESSG : 0)));
@@ -34,6 +33,6 @@ void XERRWV(std::string_view MESSG, int32_t NMESSG, int32_t NERR, int32_t LEVEL,
   if (NR == 1) out.writeFree({R1});
   if (LEVEL >= 2 || LEVEL <= -2) {
     out.write("(1X,A)", {"Stop - Program terminated."});
-    endProgram();
+    messages.markFatal();
   }
 }

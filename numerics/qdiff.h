@@ -1,12 +1,35 @@
 #pragma once
 // The simple entry of the stiff ODE integrator: integrates dY/dT = F(T, Y) from T to TOUT.
-// Every argument is passed by reference; arrays by their first element. The whole state of
-// an integration lives in the caller's WORK and IWORK.
+// Every argument is passed by reference; arrays by their first element. The state of an
+// integration lives in the caller's WORK, IWORK and OdeCaller; every user function receives
+// the caller's USERDATA pointer, so that integrations in several threads share nothing.
 #include <cstdint>
 
-using OdeRhs = void (*)(int32_t& N, float& T, float* Y, float* YDOT);
-using OdeRootFunction = float (*)(int32_t& N, float& T, float* Y, int32_t& IROOT);
+#include "numerics/machine.h"
+
+using OdeRhs = void (*)(int32_t& N, float& T, float* Y, float* YDOT, void* USERDATA);
+using OdeRootFunction = float (*)(int32_t& N, float& T, float* Y, int32_t& IROOT, void* USERDATA);
+
+// What the step routine keeps from one step to the next. IER is set when the iteration matrix
+// (or the matrix of the implicit form at a start) is singular; it stays set until a new
+// matrix is formed, so that the retried attempt re-forms the matrix.
+struct StepControlSaved {
+  bool IER = false;
+};
+
+// The caller's side of an integration: the pointer handed to every user function, the
+// message service, and the step routine's saved state (kept between calls that continue an
+// integration, like WORK and IWORK).
+struct OdeCaller {
+  void* userData = nullptr;
+  NumericalMessages& messages;
+  StepControlSaved saved{};
+};
+
+// The state returned after a fatal message (illegal input, a step size gone to zero, a step
+// retried about 50 times, a singular implicit matrix): the integration was abandoned.
+inline constexpr int32_t kOdeFatalState = 12;
 
 void QDIFF(int32_t& N, float& T, float* Y, OdeRhs F, float& TOUT, int32_t& MSTATE, int32_t& NROOT,
            float& EPS, float& EWT, int32_t& MINT, float* WORK, int32_t& LENW, int32_t* IWORK,
-           int32_t& LENIW, OdeRootFunction G);
+           int32_t& LENIW, OdeRootFunction G, OdeCaller& caller);

@@ -1,38 +1,52 @@
 // korvel-setup: records in ruziri.dat whether the result files start with the fully explained
 // data and cross sections, and how many lines the printer puts on a page. Nothing else in
 // the file changes.
+#include <iostream>
 #include <optional>
 
-#include "text/console.h"
 #include "input/parameter_file.h"
+#include "text/console.h"
 
-int main() {
+namespace {
+
+// The dialog on `console`; the file is written only when every answer could be read.
+void runSetup(Console& console) {
   std::optional<RunParameters> params = readParameterFile();
   if (!params) {
-    console().writeFree({" Problem in reading data... check ruziri.dat"});
-    endProgram();
+    console.writeFree({" Problem in reading data... check ruziri.dat"});
+    return;
   }
 
-  console().writeFree({" "});
-  console().writeFree({"  Want fully explained data and cross sections", " on first page of output? (NO/y)"});
-  console().write("(A,\\)", {" (Type 'return' for reduced printing,"});
-  console().write("(A,\\)", {" 'y' for this option ) "});
-  if (console().askYes()) {
+  console.writeFree({" "});
+  console.writeFree({"  Want fully explained data and cross sections", " on first page of output? (NO/y)"});
+  console.write("(A,\\)", {" (Type 'return' for reduced printing,"});
+  console.write("(A,\\)", {" 'y' for this option ) "});
+  if (console.askYes()) {
     params->fullReport = 1;
-    console().writeFree({" "});
-    console().write("(2X,'Enter number of lines per page of your printer : ',\\)");
-    // An unreadable answer ends the program here, before the file is touched.
-    params->linesPerPage = console().readInteger(params->linesPerPage);
+    console.writeFree({" "});
+    console.write("(2X,'Enter number of lines per page of your printer : ',\\)");
+    // An unreadable answer ends the dialog here, before the file is touched.
+    const std::optional<int32_t> lines = console.readInteger(params->linesPerPage);
+    if (!lines) return;
+    params->linesPerPage = *lines;
   } else {
     params->fullReport = 0;
   }
 
   if (!writeParameterFile(*params)) {
-    console().writeFree({" Problem in writing data... check ruziri.dat"});
-    endProgram();
+    console.writeFree({" Problem in writing data... check ruziri.dat"});
+    return;
   }
-  console().writeFree({" "});
-  console().writeFree({"  end of setup ..."});
-  console().writeFree({" "});
-  endProgram();
+  console.writeFree({" "});
+  console.writeFree({"  end of setup ..."});
+  console.writeFree({" "});
+}
+
+}  // namespace
+
+int main() {
+  Console console(std::cin, std::cout);
+  runSetup(console);
+  console.finish();
+  return 0;
 }

@@ -1,8 +1,7 @@
 #include "text/console.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
+#include <istream>
+#include <ostream>
 #include <span>
 
 namespace {
@@ -43,6 +42,10 @@ void Console::writeFree(std::initializer_list<FieldValue> values) {
 // The separation is emitted when a line begins; a line that continues a line left open by
 // '\' shows all its characters, its first included.
 void Console::emitLine(const std::string& line) {
+  if (record_ != nullptr) {
+    record_->append(lineOpen_ || line.empty() ? line : line.substr(1));
+    record_->push_back('\n');
+  }
   if (lineOpen_) {
     *out_ << line;
     lineOpen_ = false;
@@ -74,7 +77,7 @@ bool Console::askYes() {
 }
 
 template <typename Number>
-Number Console::readNumber(Number current, const char* expected,
+std::optional<Number> Console::readNumber(Number current, const char* expected,
                            FreeNumber (*parse)(std::string_view, Number&)) {
   std::string line;
   while (nextLine(line)) {
@@ -89,16 +92,18 @@ Number Console::readNumber(Number current, const char* expected,
       case FreeNumber::Malformed:
         writeFree({" Input error: " + std::string(expected) + " was expected, but \"" +
                    std::string(freeInputItem(line)) + "\" was typed."});
-        endProgram();
+        return std::nullopt;
     }
   }
   writeFree({" Input error: " + std::string(expected) + " was expected, but the input has ended."});
-  endProgram();
+  return std::nullopt;
 }
 
-float Console::readReal(float current) { return readNumber(current, "a number", &parseFreeReal); }
+std::optional<float> Console::readReal(float current) { return readNumber(current, "a number", &parseFreeReal); }
 
-int32_t Console::readInteger(int32_t current) { return readNumber(current, "an integer", &parseFreeInteger); }
+std::optional<int32_t> Console::readInteger(int32_t current) {
+  return readNumber(current, "an integer", &parseFreeInteger);
+}
 
 void Console::finish() {
   if (anyOutput_) *out_ << "\r\n";
@@ -107,21 +112,3 @@ void Console::finish() {
   out_->flush();
 }
 
-void Console::rebind(std::istream& in, std::ostream& out) {
-  in_ = &in;
-  out_ = &out;
-  lineOpen_ = false;
-  anyOutput_ = false;
-  inputEnded_ = false;
-}
-
-Console& console() {
-  static Console standard(std::cin, std::cout);
-  return standard;
-}
-
-void endProgram() {
-  console().finish();
-  std::fflush(stdout);
-  std::exit(0);
-}

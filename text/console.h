@@ -1,10 +1,12 @@
 #pragma once
 // The console of both programs: line formats and free-form output with the control column
 // ("1" new page, "0" empty line first, "+" back to the line start, anything else a new line),
-// the separation emitted when a new line begins, and typed answers and numbers.
+// the separation emitted when a new line begins, and typed answers and numbers. A calculation
+// writes through the console it is given; the programs bind one to the standard streams.
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,34 +25,33 @@ class Console {
   // The end of the input counts as an empty line (no).
   bool askYes();
   // Free-form reads; `current` is kept when the line starts with a comma or slash. A line
-  // that cannot be read, or the end of the input, ends the program with an input-error
-  // message that names what was expected.
-  float readReal(float current);
-  int32_t readInteger(int32_t current);
+  // that cannot be read, or the end of the input, writes an input-error message that names
+  // what was expected and gives no value.
+  std::optional<float> readReal(float current);
+  std::optional<int32_t> readInteger(int32_t current);
 
   // True once a read has met the end of the input.
   bool inputEnded() const { return inputEnded_; }
 
   // Ends an open line so the next output of the process starts on a fresh line.
   void finish();
-  void rebind(std::istream& in, std::ostream& out);
+
+  // While a record is set, the displayed text of every line written is also appended to it,
+  // one line per '\n'; nullptr stops the recording.
+  void recordLines(std::string* record) { record_ = record; }
 
  private:
   void emitLine(const std::string& line);
   bool nextLine(std::string& line);
-  // Waits for a typed line that holds a value; ends the program when none can be read.
+  // Waits for a typed line that holds a value; none after the input-error message.
   template <typename Number>
-  Number readNumber(Number current, const char* expected, FreeNumber (*parse)(std::string_view, Number&));
+  std::optional<Number> readNumber(Number current, const char* expected,
+                                   FreeNumber (*parse)(std::string_view, Number&));
 
   std::istream* in_;
   std::ostream* out_;
   bool lineOpen_ = false;    // the last statement ended with '\'
   bool anyOutput_ = false;
   bool inputEnded_ = false;
+  std::string* record_ = nullptr;
 };
-
-// The process's console (standard input and output).
-Console& console();
-
-// Ends the program normally (exit status 0) after finishing the console line.
-[[noreturn]] void endProgram();

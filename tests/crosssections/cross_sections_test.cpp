@@ -9,9 +9,10 @@
 
 #include "crosssections/capture.h"
 #include "crosssections/cross_sections.h"
-#include "text/console.h"
 #include "ionization/excitation.h"
 #include "ionization/ionization.h"
+#include "kinetics/kinematics.h"
+#include "tests/support/quiet_reports.h"
 
 namespace {
 
@@ -61,20 +62,16 @@ Collision collisionOf(float ZP, float ZT, const MeanPopulations& mean) {
   return c;
 }
 
-// Every model and the console lines go to a string while a test runs.
+// The models' console lines and messages, not read by most of these tests.
+QuietReports quiet;
+
 class CrossSectionsTest : public testing::Test {
  protected:
-  CrossSectionsTest() { console().rebind(in_, out_); }
-  ~CrossSectionsTest() override { console().rebind(std::cin, std::cout); }
-
   CrossSectionSet computed(float energy, Collision collision, CrossSectionSet set = {}) {
     SubshellParameters subshells;
-    computeCrossSections(energy, collision, subshells, set);
+    computeCrossSections(energy, collision, subshells, set, quiet.reports);
     return set;
   }
-
-  std::istringstream in_;
-  std::ostringstream out_;
 };
 
 // The uncorrected model values of one energy, gathered by calling the models directly.
@@ -91,16 +88,14 @@ ModelValues modelValuesAt(float energy, Collision c) {
   c.energy = energy;
   SubshellParameters subshells;
   ModelValues m;
-  m.ionization = ionizationCrossSections(c, subshells);
+  m.ionization = ionizationCrossSections(c, subshells, quiet.captured.console());
   m.mec = mecCapture(c);
   m.rec = recCapture(c);
-  m.from1s = excitationFrom1s(c, subshells);
-  m.fromShell2 = excitationFromShell2(c, subshells);
-  m.fromShell3 = excitationFromShell3(c, subshells);
-  m.intrashell = intrashellExcitation(c);
-  const float gamma = 1.0f + energy / 931.5f;
-  const float v = 137.036f * std::sqrt(1.0f - 1.0f / (gamma * gamma));
-  m.factors = correctionFactors(c.ZP, c.ZT, v);
+  m.from1s = excitationFrom1s(c, subshells, quiet.reports);
+  m.fromShell2 = excitationFromShell2(c, subshells, quiet.reports);
+  m.fromShell3 = excitationFromShell3(c, subshells, quiet.reports);
+  m.intrashell = intrashellExcitation(c, quiet.reports);
+  m.factors = correctionFactors(c.ZP, c.ZT, kinematics(energy).v);
   return m;
 }
 
@@ -203,11 +198,11 @@ TEST_F(CrossSectionsTest, StoresTheEnergyAndWritesTheHeadlineAndProgressLines) {
   SubshellParameters subshells;
   CrossSectionSet set;
   for (const float energy : {20.0f, 19.5f}) {  // the same lines at every refresh
-    out_.str("");
-    computeCrossSections(energy, collision, subshells, set);
+    QuietReports local;
+    computeCrossSections(energy, collision, subshells, set, local.reports);
     EXPECT_EQ(collision.energy, energy);
     std::vector<std::string> lines;
-    std::istringstream shown(out_.str());
+    std::istringstream shown(local.captured.shown());
     for (std::string line; std::getline(shown, line, '\n');) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       lines.push_back(line);
@@ -218,7 +213,7 @@ TEST_F(CrossSectionsTest, StoresTheEnergyAndWritesTheHeadlineAndProgressLines) {
     const auto at = [&](const std::string& text) {
       return std::find(lines.begin(), lines.end(), text) - lines.begin();
     };
-    ASSERT_LT(at(headline), static_cast<long>(lines.size())) << out_.str();
+    ASSERT_LT(at(headline), static_cast<long>(lines.size())) << local.captured.shown();
     EXPECT_EQ(at(headline) + 1, at("ionization"));
     EXPECT_LT(at("ionization"), at("capture"));
     EXPECT_EQ(at("capture") + 1, at("excitation"));  // the capture models write nothing

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "driver_test_support.h"
-#include "text/console.h"
+#include "tests/support/captured_console.h"
 
 namespace {
 
@@ -25,19 +25,24 @@ CrossSectionSet someCrossSections() {
   return set;
 }
 
-// Writes a header, `steps` data lines and the trailers, as a run would.
-void writeRun(const RunParameters& p, int32_t steps, bool adjusted = false) {
+// Writes a header, `steps` data lines and the trailers, as a run would, until a write fails;
+// gives the console text.
+std::string writeRun(const RunParameters& p, int32_t steps, bool adjusted = false) {
   const CrossSectionSet set = someCrossSections();
   const int32_t filler = p.linesPerPage - 55 - (adjusted ? 2 : 0);
-  ResultFiles files;
-  files.writeHeaders({p, p.energy, 9.876f, adjusted, filler, {1997, 3, 7}, set});
+  CapturedConsole captured;
+  ResultFiles files(captured.console());
+  if (!files.writeHeaders({p, p.energy, 9.876f, adjusted, filler, {1997, 3, 7}, set})) return captured.shown();
   ChargeFractions fractions;
   for (int32_t j = 0; j < 29; ++j) fractions.F[j] = static_cast<float>(j) + 0.125f;
   fractions.named = {1, 2, 3, 4, 5, 6, 7, 8, 9, 45};
   fractions.QmOut = 31.5f;
   MeanPopulations mean{1.5f, 1.25f, 3.0f, 0.5f, 0.25f, 0.125f, 4.25f, 0.875f, 0.0f};
-  for (int32_t step = 1; step <= steps; ++step) files.writeStep(static_cast<float>(step), fractions, mean, 30.25f);
+  for (int32_t step = 1; step <= steps; ++step) {
+    if (!files.writeStep(static_cast<float>(step), fractions, mean, 30.25f)) return captured.shown();
+  }
   files.writeTrailers({14, 5, 30, 25}, {14, 6, 2, 50}, 19.875f);
+  return captured.shown();
 }
 
 // Indices of the lines that equal `text`.
@@ -206,7 +211,7 @@ TEST(ResultFiles, FileSetAndChargeLabelsFollowTheProjectile) {
   }
 }
 
-TEST(ResultFilesDeathTest, AFileThatCannotBeOpenedOrWrittenEndsTheRunWithItsName) {
+TEST(ResultFiles, AFileThatCannotBeOpenedOrWrittenStopsTheWritingWithItsName) {
   struct Case {
     const char* what;
     void (*prepare)();
@@ -214,19 +219,13 @@ TEST(ResultFilesDeathTest, AFileThatCannotBeOpenedOrWrittenEndsTheRunWithItsName
   };
   const Case cases[] = {
       {"a folder in the way", [] { std::filesystem::create_directory("KOR713.PRN"); },
-       "cannot open result file KOR713.PRN"},
+       " cannot open result file KOR713.PRN"},
       {"a full disk", [] { std::filesystem::create_symlink("/dev/full", "KORPIED.PRN"); },
-       "problem writing result file KORPIED.PRN"},
+       " problem writing result file KORPIED.PRN"},
   };
   for (const Case& c : cases) {
     ScratchDirectory scratch;
     c.prepare();
-    EXPECT_EXIT(
-        {
-          console().rebind(std::cin, std::cerr);
-          writeRun(krypton(), 1);
-        },
-        testing::ExitedWithCode(0), c.message)
-        << c.what;
+    EXPECT_EQ(writeRun(krypton(), 1), c.message) << c.what;
   }
 }

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "driver/calculation.h"
+#include "driver/classic_program.h"
 #include "driver_test_support.h"
-#include "text/console.h"
+#include "tests/support/captured_console.h"
 
 namespace {
 
@@ -61,19 +61,12 @@ std::string firstDifference(const fs::path& written, const fs::path& blessed) {
   return report.str();
 }
 
-// Runs the program as its entry does, in a child process (a failed run ends the process), with
-// the console written to console.txt.
+// Runs the program as its entry does, with the console written to console.txt.
 void runProgram(const std::string& typed) {
-  EXPECT_EXIT(
-      {
-        std::istringstream in(typed);
-        std::ofstream out("console.txt", std::ios::binary);
-        console().rebind(in, out);
-        const FixedClock clock;
-        runCalculation(clock);
-        endProgram();
-      },
-      testing::ExitedWithCode(0), "");
+  CapturedConsole captured(typed);
+  const FixedClock clock;
+  runClassicProgram(captured.console(), clock);
+  writeBytes("console.txt", captured.finished());
 }
 
 class Runs : public testing::TestWithParam<GoldenRun> {};

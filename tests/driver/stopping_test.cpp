@@ -6,31 +6,33 @@
 #include <iostream>
 #include <sstream>
 
-#include "text/console.h"
 #include "kinetics/rate_constants.h"
 #include "kinetics/state_space.h"
+#include "tests/support/quiet_reports.h"
 
 namespace {
 
 // The straight stopping line through (10 MeV/u, 4) and (30 MeV/u, 2) for AP = 12.
-RunParameters workedExample() {
-  RunParameters p;
+CalculationInputs workedExample() {
+  CalculationInputs p;
   p.projectileZ = 6.0f;
   p.projectileMass = 12.0f;
   p.energy = 20.0f;
   p.erel = 1.0e-4f;
-  p.stoppingCorrection = 1;
-  p.E1 = 10.0f;
-  p.S1 = 4.0f;
-  p.E2 = 30.0f;
-  p.S2 = 2.0f;
+  p.stopping.points = {{10.0f, 4.0f}, {30.0f, 2.0f}};
   return p;
+}
+
+// The stopping model of `p` at E, refused lines not read.
+StoppingModel modelOf(const CalculationInputs& p, float E) {
+  CapturedConsole captured;
+  return setupStopping(p, E, captured.console()).value();
 }
 
 }  // namespace
 
 TEST(Stopping, WorkedExampleGivesSlopeZeroPointIntervalAndEnergyLoss) {
-  const StoppingModel model = setupStopping(workedExample(), 20.0f);
+  const StoppingModel model = modelOf(workedExample(), 20.0f);
   EXPECT_FLOAT_EQ(model.k, -1.0f / 120.0f);
   EXPECT_FLOAT_EQ(model.E0, 50.0f);
   EXPECT_FLOAT_EQ(model.stp, 3.0f);
@@ -46,9 +48,9 @@ TEST(Stopping, WorkedExampleGivesSlopeZeroPointIntervalAndEnergyLoss) {
 }
 
 TEST(Stopping, WithoutCorrectionTheEnergyNeverMoves) {
-  RunParameters p = workedExample();
-  p.stoppingCorrection = 0;
-  const StoppingModel model = setupStopping(p, 20.0f);
+  CalculationInputs p = workedExample();
+  p.stopping.points.clear();
+  const StoppingModel model = modelOf(p, 20.0f);
   EXPECT_EQ(model.k, 0.0f);
   EXPECT_EQ(model.E0, 20.0f);
   EXPECT_EQ(model.du, 1.0e9f);
@@ -102,64 +104,61 @@ TEST(Stopping, RefreshIsDueAfterOneIntervalOrOneChargeStepOfSensitivity) {
 }
 
 TEST(Stopping, RefreshLowersTheEnergyAndRebuildsRatesWithTheNuclearCharge) {
-  RunParameters p = workedExample();
+  CalculationInputs p = workedExample();
   p.projectileCharge = 4.0f;
   p.targetZ = 6.0f;
   p.targetMass = 12.01f;
   p.targetDensity = 2.0f;
-  const StoppingModel model = setupStopping(p, 20.0f);
+  const StoppingModel model = modelOf(p, 20.0f);
   PhysicsRecords physics;
   physics.collision = {p.projectileZ, p.targetZ, 20.0f, {}};
   physics.atom = neutralOccupations(6);
   lookupYields(p.projectileZ, physics.rates);
-  buildConfigTable();
   PopulationVector Y{};
   initPopulations(Y, 2);
   computeMeanPopulations(Y, physics.collision.mean);
 
-  std::ostringstream out;
-  console().rebind(std::cin, out);
+  QuietReports quiet;
   float E = 20.0f;
-  const float returned = updateEnergy(E, p, model, 500.0f, physics);
-  console().finish();
-  console().rebind(std::cin, std::cout);
-
-  EXPECT_EQ(returned, E);
+  EXPECT_TRUE(updateEnergy(E, p, model, 500.0f, physics, quiet.reports));
   EXPECT_EQ(E, energyAfter(20.0f, model, 500.0f));
   EXPECT_EQ(physics.collision.energy, E) << "cross sections computed at the new energy";
-  EXPECT_NE(out.str().find("\r\nRadiative and Auger yields\r\n"), std::string::npos);
+  EXPECT_TRUE(quiet.captured.finished().ends_with("\r\nRadiative and Auger yields\r\n"));
   // The decay rates of a refresh use Zr = ZP, whatever the effective charge of the 1s group.
   const DecayRates decay = decayRates(p.projectileZ, E, p.targetMass, p.targetDensity, physics.atom, physics.rates);
   EXPECT_EQ(physics.rates.rad2p1s, 0.006023f / p.targetMass * decay.r2p1s);
   EXPECT_GT(physics.rates.ion1s, 0.0f);
 }
 
-TEST(StoppingDeathTest, StoppingPowerNotPositiveAtTheIncidentEnergyEndsTheProgram) {
-  RunParameters p = workedExample();
+TEST(Stopping, StoppingPowerNotPositiveAtTheIncidentEnergyIsRefusedWithItsValue) {
+  const CalculationInputs p = workedExample();
   // The line reaches zero at 50 MeV/u: negative beyond, zero exactly there.
   for (const float E : {60.0f, 50.0f}) {
-    EXPECT_EXIT(
-        {
-          console().rebind(std::cin, std::cerr);
-          setupStopping(p, E);
-        },
-        testing::ExitedWithCode(0), " \r\n \r\n stp= +-?[0-9.E+]+\r\n problem with stopping power values, end of calculation");
+    CapturedConsole captured;
+    EXPECT_FALSE(setupStopping(p, E, captured.console()).has_value()) << E;
+    const float stp = 4.0f + (E - 10.0f) * (2.0f - 4.0f) / (30.0f - 10.0f);
+    CapturedConsole expected;
+    expected.console().writeFree({" "});
+    expected.console().writeFree({" "});
+    expected.console().writeFree({" stp=", stp});
+    expected.console().writeFree({" problem with stopping power values, end of calculation"});
+    EXPECT_EQ(captured.shown(), expected.shown()) << E;
   }
 }
 
-TEST(StoppingDeathTest, IonsSlowedBelowTheModelsRangeEndTheProgram) {
-  RunParameters p = workedExample();
-  const StoppingModel model = setupStopping(p, 20.0f);
+TEST(Stopping, IonsSlowedBelowTheModelsRangeStopTheRefreshBeforeAnyCrossSection) {
+  const CalculationInputs p = workedExample();
+  const StoppingModel model = modelOf(p, 20.0f);
   // 50 − 30·exp(x/120 mg/cm²) reaches 0 near 61 mg/cm².
   EXPECT_LT(energyAfter(20.0f, model, 7.0e4f), 0.0f);
   PhysicsRecords physics;
-  EXPECT_EXIT(
-      {
-        console().rebind(std::cin, std::cerr);
-        float E = 20.0f;
-        updateEnergy(E, p, model, 7.0e4f, physics);
-      },
-      testing::ExitedWithCode(0),
-      " \r\n energy after the stopping-power correction E= +-[0-9.]+ [(]MeV/u[)]\r\n the ions have practically "
-      "stopped [(]E below 0.01 MeV/u[)], end of calculation");
+  QuietReports quiet;
+  float E = 20.0f;
+  EXPECT_FALSE(updateEnergy(E, p, model, 7.0e4f, physics, quiet.reports));
+  const std::string shown = quiet.captured.shown();
+  EXPECT_TRUE(shown.starts_with(" \r\n energy after the stopping-power correction E=")) << shown;
+  EXPECT_TRUE(shown.ends_with(
+      " (MeV/u)\r\n the ions have practically stopped (E below 0.01 MeV/u), end of calculation"))
+      << shown;
+  EXPECT_EQ(physics.collision.energy, 0.0f) << "no cross section computed";
 }

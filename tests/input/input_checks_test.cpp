@@ -34,32 +34,34 @@ RunParameters ironOnCarbon() {
   return p;
 }
 
+// The checks of the inputs of a parameter-file record, on a console the test reads.
 class InputChecks : public ::testing::Test {
  protected:
-  void SetUp() override { console().rebind(in_, out_); }
-  void TearDown() override { console().rebind(std::cin, std::cout); }
+  bool modelAccepts(const RunParameters& p) { return modelInputsAcceptable(calculationInputs(p, {}), console_); }
+  bool runAccepts(const RunParameters& p) { return runInputsAcceptable(calculationInputs(p, {}), console_); }
   std::string consoleText() const { return out_.str(); }
 
   std::istringstream in_;
   std::ostringstream out_;
+  Console console_{in_, out_};
 };
 
 const std::string kStars = "**************************************************";
 
 TEST_F(InputChecks, AcceptableInputsPassSilently) {
-  EXPECT_TRUE(modelInputsAcceptable(ironOnCarbon()));
-  EXPECT_TRUE(runInputsAcceptable(ironOnCarbon()));
+  EXPECT_TRUE(modelAccepts(ironOnCarbon()));
+  EXPECT_TRUE(runAccepts(ironOnCarbon()));
   RunParameters p = ironOnCarbon();
   p.projectileCharge = p.projectileZ;  // a bare projectile
   p.projectileZ = 92.9f;               // INT(ZP) = 92
-  EXPECT_TRUE(runInputsAcceptable(p));
+  EXPECT_TRUE(runAccepts(p));
   EXPECT_EQ(consoleText(), "");
 }
 
 TEST_F(InputChecks, ARefusalNamesTheValueInAFramedBlock) {
   RunParameters p = ironOnCarbon();
   p.energy = 0.0f;
-  EXPECT_FALSE(runInputsAcceptable(p));
+  EXPECT_FALSE(runAccepts(p));
   EXPECT_EQ(consoleText(), " \r\n" + kStars +
                                "\r\n incident energy (MeV/u) =   0.000000E+00 : it must be at least 0.01"
                                "\r\n try again with corrected values\r\n" +
@@ -109,10 +111,10 @@ TEST_F(InputChecks, EachValueTheFormulasCannotTakeIsRefused) {
     RunParameters p = ironOnCarbon();
     c.change(p);
     out_.str("");
-    EXPECT_FALSE(runInputsAcceptable(p)) << c.what;
+    EXPECT_FALSE(runAccepts(p)) << c.what;
     EXPECT_NE(consoleText().find("\r\n" + c.line + "\r\n"), std::string::npos) << c.what << consoleText();
     out_.str("");
-    EXPECT_EQ(modelInputsAcceptable(p), !c.refusedByModels) << c.what;
+    EXPECT_EQ(modelAccepts(p), !c.refusedByModels) << c.what;
     EXPECT_EQ(consoleText().find(c.line) != std::string::npos, c.refusedByModels) << c.what;
   }
 }
@@ -122,14 +124,14 @@ TEST_F(InputChecks, DegenerateStoppingPointsAreRefusedOnlyWithTheCorrectionOn) {
   p.E2 = p.E1;
   p.S2 = p.S1;
   p.stoppingCorrection = 0;
-  EXPECT_TRUE(runInputsAcceptable(p));
+  EXPECT_TRUE(runAccepts(p));
 }
 
 TEST_F(InputChecks, EveryProblemIsListedInOneBlock) {
   RunParameters p = ironOnCarbon();
   p.minStep = 0.0f;
   p.maxStep = 0.0f;
-  EXPECT_FALSE(runInputsAcceptable(p));
+  EXPECT_FALSE(runAccepts(p));
   EXPECT_EQ(consoleText(), " \r\n" + kStars +
                                "\r\n minimum step (\xE6g/cm\xFD) =   0.000000E+00 : it must be positive"
                                "\r\n maximum step (\xE6g/cm\xFD) =   0.000000E+00 : it must be positive"

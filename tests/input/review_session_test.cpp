@@ -14,9 +14,10 @@
 #include <sstream>
 #include <string>
 
-#include "crosssections/cross_sections.h"
-#include "text/console.h"
+#include "driver/classic_program.h"
 #include "tests/input/review_transcript.h"
+#include "tests/support/captured_console.h"
+#include "text/console.h"
 
 namespace fs = std::filesystem;
 
@@ -31,8 +32,6 @@ struct Session {
   int32_t status = 0;
   RunParameters params;
   CrossSectionSet set;
-  Collision collision;
-  SubshellParameters subshells;
   std::string file;
 };
 
@@ -48,23 +47,19 @@ class ReviewSession : public ::testing::Test {
     fs::current_path(folder_);
   }
   void TearDown() override {
-    console().rebind(std::cin, std::cout);
     fs::current_path(previous_);
     fs::remove_all(folder_);
   }
 
-  // Runs the review on `fileBytes` with `answers` typed; the shared records start from values
-  // that the review must reset or overwrite.
+  // Runs the review on `fileBytes` with `answers` typed; the set starts from factors that the
+  // review must reset.
   Session review(const std::string& answers, const std::string& fileBytes = kFixture) {
     writeBytes("ruziri.dat", fileBytes);
-    std::istringstream in(answers);
-    std::ostringstream out;
-    console().rebind(in, out);
+    CapturedConsole captured(answers);
     Session s;
     s.set.userFactor.fill(3.0f);
-    s.status = reviewInputs(s.params, s.set, modelsOf(s.collision, s.subshells));
-    console().rebind(std::cin, std::cout);
-    s.console = out.str();
+    s.status = reviewInputs(s.params, s.set, bareProjectileComputation(captured.console(), {}), captured.console());
+    s.console = captured.shown();
     s.file = readBytes("ruziri.dat");
     return s;
   }
@@ -83,17 +78,13 @@ TEST_F(ReviewSession, EmptyAnswersRunStraightThrough) {
     EXPECT_EQ(s.status, kInputsReady);
     // Only the stopping-power flag changes in the file; the thickness comes back in µg/cm².
     EXPECT_EQ(s.file, fixtureWith("   10.000    2.250       .10", "   12.500    1.250    5.000    2.500  0"));
-    EXPECT_EQ(s.params.maxThickness, 100.0f);
+    EXPECT_EQ(s.params.maxThickness, 0.1f);  // mg/cm², as in the file
     EXPECT_EQ(s.params.stoppingCorrection, 0);
     EXPECT_EQ(s.params.energy, 10.0f);
     // A bare projectile's cross sections, every factor reset.
     EXPECT_EQ(s.set.reference, at10.set.reference);
     EXPECT_EQ(s.set.ionization, at10.set.ionization);
     for (float factor : s.set.userFactor) EXPECT_EQ(factor, 1.0f);
-    EXPECT_EQ(s.collision.mean.y1s, 0.0f);
-    EXPECT_EQ(s.collision.mean.y2, 0.0f);
-    EXPECT_EQ(s.collision.ZP, 18.0f);
-    EXPECT_EQ(s.collision.ZT, 6.0f);
   }
 }
 
@@ -120,15 +111,12 @@ TEST_F(ReviewSession, AnUnreadableFileEndsTheReviewBeforeAnyQuestion) {
   EXPECT_EQ(s.file, shortFile);
 
   fs::remove("ruziri.dat");
-  std::istringstream in("y\n");
-  std::ostringstream out;
-  console().rebind(in, out);
+  CapturedConsole captured("y\n");
   RunParameters params;
-  Collision collision;
-  SubshellParameters subshells;
   CrossSectionSet set;
-  EXPECT_EQ(reviewInputs(params, set, modelsOf(collision, subshells)), kInputFileProblem);
-  EXPECT_EQ(out.str(), "Problem in reading data... check ruziri.dat");
+  EXPECT_EQ(reviewInputs(params, set, bareProjectileComputation(captured.console(), {}), captured.console()),
+            kInputFileProblem);
+  EXPECT_EQ(captured.shown(), "Problem in reading data... check ruziri.dat");
   EXPECT_FALSE(fs::exists("ruziri.dat"));
 }
 
@@ -266,46 +254,27 @@ TEST(ReplacementFactor, IsTheRatioOnlyWhereOneCanBeFormed) {
   EXPECT_EQ(replacementFactor(1.0e30f, 1.0e-30f), std::nullopt);
 }
 
-// Runs the review in a child process that must end the program; gives its console text.
-class ReviewSessionDeathTest : public ReviewSession {
- protected:
-  std::string endedReview(const std::string& answers, const std::string& fileBytes) {
-    writeBytes("ruziri.dat", fileBytes);
-    EXPECT_EXIT(
-        {
-          std::istringstream in(answers);
-          std::ofstream out("console", std::ios::binary);
-          console().rebind(in, out);
-          RunParameters params;
-          Collision collision;
-          SubshellParameters subshells;
-          CrossSectionSet set;
-          reviewInputs(params, set, modelsOf(collision, subshells));
-        },
-        ::testing::ExitedWithCode(0), "");
-    return readBytes("console");
-  }
-};
-
-TEST_F(ReviewSessionDeathTest, ANewValueThatIsNotANumberEndsTheProgram) {
-  const std::string console = endedReview("y\n\n\n\ny\nfast\n", kFixture);
-  EXPECT_TRUE(console.ends_with(
+TEST_F(ReviewSession, ANewValueThatIsNotANumberEndsTheReviewWithItsStatus) {
+  const Session s = review("y\n\n\n\ny\nfast\n");
+  EXPECT_EQ(s.status, kInputError);
+  EXPECT_TRUE(s.console.ends_with(
       " Incident energy (MeV/u) =  10.000 Change? (No/y) "
-      "\r\nNew value? \r\n Input error: a number was expected, but \"fast\" was typed.\r\n"))
-      << console;
-  EXPECT_EQ(readBytes("ruziri.dat"), kFixture);
+      "\r\nNew value? \r\n Input error: a number was expected, but \"fast\" was typed."))
+      << s.console;
+  EXPECT_EQ(s.file, kFixture);
 }
 
-TEST_F(ReviewSessionDeathTest, RefusedInputsWithNoMoreAnswersEndTheProgram) {
+TEST_F(ReviewSession, RefusedInputsWithNoMoreAnswersEndTheReviewWithItsStatus) {
   std::string noTarget = kFixture;
   noTarget.replace(16, 4, "  0.");
-  const std::string console = endedReview("\n\n", noTarget);
-  EXPECT_TRUE(console.ends_with(" target atomic number ZT =   0.000000E+00 : it must be above 0 and at most 92"
-                                "\r\n try again with corrected values"
-                                "\r\n**************************************************"
-                                "\r\n \r\n"))
-      << console;
-  EXPECT_EQ(readBytes("ruziri.dat"), noTarget);
+  const Session s = review("\n\n", noTarget);
+  EXPECT_EQ(s.status, kInputsRefused);
+  EXPECT_TRUE(s.console.ends_with(" target atomic number ZT =   0.000000E+00 : it must be above 0 and at most 92"
+                                  "\r\n try again with corrected values"
+                                  "\r\n**************************************************"
+                                  "\r\n "))
+      << s.console;
+  EXPECT_EQ(s.file, noTarget);
 }
 
 }  // namespace

@@ -11,9 +11,10 @@
 
 #include "crosssections/cross_sections.h"
 #include "input/review.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/quiet_reports.h"
 #include "text/console.h"
 #include "text/text_format.h"
-#include "tests/support/program_folder.h"
 
 namespace review_transcript {
 
@@ -183,16 +184,6 @@ inline std::string replacementAnswers(std::initializer_list<std::pair<int, const
   return answers;
 }
 
-// The bare projectile's cross-section computation, as the calculation program hands it to the
-// review: the models read ZP and ZT of the inputs on screen.
-inline ReferenceComputation modelsOf(Collision& collision, SubshellParameters& subshells) {
-  return [&collision, &subshells](const RunParameters& p, CrossSectionSet& set) {
-    collision.ZP = p.projectileZ;
-    collision.ZT = p.targetZ;
-    computeCrossSections(p.energy, collision, subshells, set);
-  };
-}
-
 struct Computation {
   std::string console;
   CrossSectionSet set;
@@ -201,18 +192,15 @@ struct Computation {
 // The computation of the bare projectile at `energy` with every factor 1, and its console
 // text as it appears after earlier output.
 inline Computation compute(float energy, float ZP = 18.0f, float ZT = 6.0f) {
-  std::istringstream in;
-  std::ostringstream out;
-  console().rebind(in, out);
-  console().write("(A)", {" "});  // earlier output: the first line starts with its line end
+  QuietReports quiet;
+  quiet.captured.console().write("(A)", {" "});  // earlier output: the first line starts with its line end
   Collision collision;
   collision.ZP = ZP;
   collision.ZT = ZT;
   SubshellParameters subshells;
   Computation c;
-  computeCrossSections(energy, collision, subshells, c.set);
-  console().rebind(std::cin, std::cout);
-  c.console = out.str();
+  computeCrossSections(energy, collision, subshells, c.set, quiet.reports);
+  c.console = quiet.captured.shown();
   return c;
 }
 

@@ -12,19 +12,26 @@
 #include <iterator>
 #include <sstream>
 
-#include "text/console.h"
-#include "text/text_format.h"
 #include "ionization/excitation_integrand.h"
 #include "ionization/ionization.h"
 #include "ionization/subshell_ionization.h"
+#include "tests/support/quiet_reports.h"
+#include "text/console.h"
+#include "text/text_format.h"
 
 namespace {
 
 using T = ExcitationTransition;
 
+// The record the tests evaluate the integrand with.
+ExcitationIntegrandParameters integrandRecord;
+
+// The drivers' reports, not read by these tests.
+QuietReports quiet;
+
 // Sets the integrand record for a bare hydrogen-like form factor (Z = 1, G = 1).
 void useTransition(T transition, int32_t n = 2) {
-  ExcitationIntegrandParameters& p = excitationIntegrandParameters();
+  ExcitationIntegrandParameters& p = integrandRecord;
   p.transition = transition;
   p.n = n;
   p.Z = 1.0f;
@@ -33,7 +40,7 @@ void useTransition(T transition, int32_t n = 2) {
   p.ZT = 1.0f;
 }
 
-double integrand(float x) { return static_cast<double>(excitationIntegrand(x)); }
+double integrand(float x) { return static_cast<double>(excitationIntegrand(x, &integrandRecord)); }
 
 TEST(ExcitationIntegrand, DipoleLimitsAreHydrogenicOscillatorStrengths) {
   // As x → 0 a dipole transition has x·Ft → 2|⟨f|z|i⟩|² = f/ΔE (ΔE in hartree), from the
@@ -118,7 +125,7 @@ TEST(ExcitationIntegrand, ClosureOverBoundAndContinuumStatesOf1s) {
 }
 
 TEST(ExcitationIntegrand, TargetFactor) {
-  ExcitationIntegrandParameters& p = excitationIntegrandParameters();
+  ExcitationIntegrandParameters& p = integrandRecord;
   p.transition = T::k2sTo2p;
   p.Z = 2.0f;
   p.A = 1.0f;
@@ -134,7 +141,7 @@ TEST(ExcitationIntegrand, FiniteOverTheWholeRange) {
   for (int32_t t = 0; t <= static_cast<int32_t>(T::k3pTo3d); ++t) {
     useTransition(static_cast<T>(t), 10);
     for (float x : {1.0e-7f, 1.0e-3f, 1.0f, 1.0e3f, 1.0e10f, 1.0e20f, 1.0e30f}) {
-      const float value = excitationIntegrand(x);
+      const float value = excitationIntegrand(x, &integrandRecord);
       EXPECT_TRUE(std::isfinite(value)) << "transition " << t << " x " << x;
     }
   }
@@ -176,7 +183,7 @@ Reference reference(const Projectile& p) {
 // σ of one transition by the reference integral, in 10⁻²⁰ cm².
 double referenceSigma(const Projectile& p, T transition, int32_t n, double Z, double u, double bound) {
   const Reference r = reference(p);
-  ExcitationIntegrandParameters& params = excitationIntegrandParameters();
+  ExcitationIntegrandParameters& params = integrandRecord;
   params.transition = transition;
   params.n = n;
   params.Z = static_cast<float>(Z);
@@ -221,7 +228,7 @@ TEST(ExcitationDrivers, From1sAgreeWithReferenceIntegration) {
     const auto bound = [&](int32_t n) {
       return Z * p.theta1s * (1.0 - 1.0 / (n * n)) / (2.0 * 137.036 * r.beta);
     };
-    const auto sigma = excitationFrom1s(collisionOf(p), subshellsOf(p));
+    const auto sigma = excitationFrom1s(collisionOf(p), subshellsOf(p), quiet.reports);
     expectClose(sigma[0], referenceSigma(p, T::k1sTo2s, 2, Z, Z, bound(2)), "1s->2s", p);
     expectClose(sigma[1], referenceSigma(p, T::k1sTo2p, 2, Z, Z, bound(2)), "1s->2p", p);
     expectClose(sigma[2], referenceSigma(p, T::k1sTo3s, 3, Z, Z, bound(3)), "1s->3s", p);
@@ -240,7 +247,7 @@ TEST(ExcitationDrivers, FromShells2And3UseThe2pAnd3dParameters) {
   const T shell3[] = {T::k3sToShell4, T::k3pToShell4, T::k3dToShell4};
   for (const Projectile& p : kProjectiles) {
     const Reference r = reference(p);
-    const auto sigma2 = excitationFromShell2(collisionOf(p), subshellsOf(p));
+    const auto sigma2 = excitationFromShell2(collisionOf(p), subshellsOf(p), quiet.reports);
     for (int32_t i = 0; i < 8; ++i) {
       const double c = i < 6 ? 5.0 / 36.0 : 3.0 / 16.0;
       const double bound = p.Z2p * p.theta2p * c / (2.0 * 137.036 * r.beta);
@@ -248,7 +255,7 @@ TEST(ExcitationDrivers, FromShells2And3UseThe2pAnd3dParameters) {
       expectClose(sigma2[i], scale * referenceSigma(p, shell2[i], 0, p.Z2p, p.Z2p / 2.0, bound), "shell 2",
                   p);
     }
-    const auto sigma3 = excitationFromShell3(collisionOf(p), subshellsOf(p));
+    const auto sigma3 = excitationFromShell3(collisionOf(p), subshellsOf(p), quiet.reports);
     for (int32_t i = 0; i < 3; ++i) {
       const double bound = p.Z3d * p.theta3d * (7.0 / 144.0) / (2.0 * 137.036 * r.beta);
       expectClose(sigma3[i], 1.7 * referenceSigma(p, shell3[i], 0, p.Z3d, p.Z3d / 3.0, bound), "shell 3", p);
@@ -259,7 +266,7 @@ TEST(ExcitationDrivers, FromShells2And3UseThe2pAnd3dParameters) {
 TEST(ExcitationDrivers, IntrashellKeepsFullAntiscreening) {
   const T transitions[] = {T::k2sTo2p, T::k3sTo3p, T::k3pTo3d};
   for (const Projectile& p : kProjectiles) {
-    const auto sigma = intrashellExcitation(collisionOf(p));
+    const auto sigma = intrashellExcitation(collisionOf(p), quiet.reports);
     for (int32_t i = 0; i < 3; ++i) {
       // u < 0 asks referenceSigma for B = 1, also for the slow projectile.
       expectClose(sigma[i], referenceSigma(p, transitions[i], 0, p.ZP, -1.0, 0.00001 / p.ZP), "intrashell",
@@ -274,11 +281,11 @@ TEST(ExcitationDrivers, SlowProjectileHasNoAntiscreening) {
   const Projectile& slow = kProjectiles[2];
   const Reference r = reference(slow);
   const double bound = 18.0 * 0.75 / (2.0 * 137.036 * r.beta);
-  const float sigma = excitationFrom1s(collisionOf(slow), subshellsOf(slow))[1];
+  const float sigma = excitationFrom1s(collisionOf(slow), subshellsOf(slow), quiet.reports)[1];
   expectClose(sigma, referenceSigma(slow, T::k1sTo2p, 2, 18.0, 1.0e9, bound), "1s->2p without B", slow);
   const Projectile& fast = kProjectiles[0];
   const double fastBound = 18.0 * 0.75 / (2.0 * 137.036 * reference(fast).beta);
-  EXPECT_GT(excitationFrom1s(collisionOf(fast), subshellsOf(fast))[1],
+  EXPECT_GT(excitationFrom1s(collisionOf(fast), subshellsOf(fast), quiet.reports)[1],
             1.01 * referenceSigma(fast, T::k1sTo2p, 2, 18.0, 1.0e9, fastBound));
 }
 
@@ -306,8 +313,8 @@ class InTemporaryDirectory : public ::testing::Test {
 };
 
 TEST_F(InTemporaryDirectory, OnlyTheLastQuadratureFailureStays) {
-  logQuadratureFailure(3, 1, 123.456f, 0.25f);
-  logQuadratureFailure(7, 4, 0.5f, 1.0e-3f);
+  logQuadratureFailure("messerr.fil", 3, 1, 123.456f, 0.25f);
+  logQuadratureFailure("messerr.fil", 7, 4, 0.5f, 1.0e-3f);
   std::string expected;
   for (const std::string& line : freeFormLines({" n= ", int32_t{7}, "  ier= ", int32_t{4}}))
     expected += line + "\r\n";
@@ -319,11 +326,7 @@ TEST_F(InTemporaryDirectory, OnlyTheLastQuadratureFailureStays) {
 
 TEST_F(InTemporaryDirectory, FiniteOverTheAcceptedInputs) {
   // Every driver on parameters that the ionization model leaves for bare, dressed and nearly
-  // full projectiles; the quadratures' own messages and reports stay in the temporary
-  // directory and the captured console.
-  std::istringstream in;
-  std::ostringstream out;
-  console().rebind(in, out);
+  // full projectiles; the quadratures' own messages stay on the captured console.
   struct Dressing {
     float y1s, y2s, y2p, y3s, y3p, y3d;
   };
@@ -346,10 +349,10 @@ TEST_F(InTemporaryDirectory, FiniteOverTheAcceptedInputs) {
           SubshellParameters subshells;
           ionizationGroups(c, subshells);
           std::vector<float> sigma;
-          for (float v : excitationFrom1s(c, subshells)) sigma.push_back(v);
-          for (float v : excitationFromShell2(c, subshells)) sigma.push_back(v);
-          for (float v : excitationFromShell3(c, subshells)) sigma.push_back(v);
-          for (float v : intrashellExcitation(c)) sigma.push_back(v);
+          for (float v : excitationFrom1s(c, subshells, quiet.reports)) sigma.push_back(v);
+          for (float v : excitationFromShell2(c, subshells, quiet.reports)) sigma.push_back(v);
+          for (float v : excitationFromShell3(c, subshells, quiet.reports)) sigma.push_back(v);
+          for (float v : intrashellExcitation(c, quiet.reports)) sigma.push_back(v);
           for (size_t i = 0; i < sigma.size(); ++i) {
             ASSERT_TRUE(std::isfinite(sigma[i]))
                 << "ZP " << ZP << " ZT " << ZT << " E " << E << " value " << i;
@@ -358,8 +361,6 @@ TEST_F(InTemporaryDirectory, FiniteOverTheAcceptedInputs) {
       }
     }
   }
-  console().finish();
-  console().rebind(std::cin, std::cout);
 }
 
 }  // namespace

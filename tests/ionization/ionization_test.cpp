@@ -8,8 +8,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "text/console.h"
 #include "ionization/subshell_ionization.h"
+#include "tests/support/captured_console.h"
+#include "text/console.h"
 
 namespace {
 
@@ -35,24 +36,6 @@ MeanPopulations populations(float y1s, float y2s, float y2p, float y3s = 0.0f, f
   m.y3d = y3d;
   return m;
 }
-
-// Keeps the group lines of the models off the test log and returns what was written.
-class ConsoleCapture {
- public:
-  ConsoleCapture() { console().rebind(in_, out_); }
-  ~ConsoleCapture() {
-    console().finish();
-    console().rebind(std::cin, std::cout);
-  }
-  std::string text() {
-    console().finish();
-    return out_.str();
-  }
-
- private:
-  std::istringstream in_;
-  std::ostringstream out_;
-};
 
 // A group with G = 1 (no target screening, no antiscreening): the bare hydrogenic density.
 IonizationGroup hydrogenic(ElectronGroup kind, int32_t n) {
@@ -371,10 +354,10 @@ TEST(IonizationCrossSections, AgreeWithIndependentIntegrations) {
        {8.3868482, 51.960896, 58.247230, 121.70729, 133.42037},
        {8.2527, 51.144, 57.521, 120.19, 131.57}},
   };
-  ConsoleCapture capture;
+  CapturedConsole capture;
   for (const Case& c : cases) {
     SubshellParameters subshells;
-    const auto sigma = ionizationCrossSections(collision(18, 6, 20, c.mean), subshells);
+    const auto sigma = ionizationCrossSections(collision(18, 6, 20, c.mean), subshells, capture.console());
     for (int32_t k = 0; k < kElectronGroups; ++k) {
       EXPECT_NEAR(sigma[k], c.grid[k], 1e-5 * c.grid[k]) << "group " << k << " 1s pop " << c.mean.y1s;
       EXPECT_NEAR(sigma[k], c.accurate[k], 0.03 * c.accurate[k]) << "group " << k << " 1s pop " << c.mean.y1s;
@@ -384,20 +367,20 @@ TEST(IonizationCrossSections, AgreeWithIndependentIntegrations) {
 
 TEST(IonizationCrossSections, ThreeSAndThreePEnterAsOneGroup) {
   // Only N3s + N3p matters: moving an electron from 3p to 3s changes no cross section.
-  ConsoleCapture capture;
+  CapturedConsole capture;
   SubshellParameters a;
   SubshellParameters b;
-  const auto sigmaA = ionizationCrossSections(collision(26, 6, 10, populations(2, 2, 6, 2, 1)), a);
-  const auto sigmaB = ionizationCrossSections(collision(26, 6, 10, populations(2, 2, 6, 1, 2)), b);
+  const auto sigmaA = ionizationCrossSections(collision(26, 6, 10, populations(2, 2, 6, 2, 1)), a, capture.console());
+  const auto sigmaB = ionizationCrossSections(collision(26, 6, 10, populations(2, 2, 6, 1, 2)), b, capture.console());
   EXPECT_EQ(sigmaA, sigmaB);
   EXPECT_EQ(a.theta, b.theta);
 }
 
 TEST(IonizationCrossSections, WritesOneLinePerGroupInOrder) {
-  ConsoleCapture capture;
+  CapturedConsole capture;
   SubshellParameters subshells;
-  ionizationCrossSections(collision(8, 6, 5), subshells);
-  const std::string text = capture.text();
+  ionizationCrossSections(collision(8, 6, 5), subshells, capture.console());
+  const std::string text = capture.finished();
   size_t at = 0;
   for (const char* line :
        {"1s ionization", "2s ionization", "2p ionization", "3s,p ionization", "3d ionization"}) {
@@ -409,7 +392,7 @@ TEST(IonizationCrossSections, WritesOneLinePerGroupInOrder) {
 }
 
 TEST(IonizationCrossSections, FiniteAndNonNegativeOverTheAcceptedInputs) {
-  ConsoleCapture capture;
+  CapturedConsole capture;
   const MeanPopulations dressings[] = {
       populations(0, 0, 0),           populations(1, 0, 0),
       populations(2, 2, 6),           populations(2, 2, 6, 2, 6, 0),
@@ -422,7 +405,7 @@ TEST(IonizationCrossSections, FiniteAndNonNegativeOverTheAcceptedInputs) {
           const float electrons = mean.y1s + mean.y2s + mean.y2p + mean.y3s + mean.y3p + mean.y3d;
           if (electrons > ZP) continue;
           SubshellParameters subshells;
-          const auto sigma = ionizationCrossSections(collision(ZP, ZT, E, mean), subshells);
+          const auto sigma = ionizationCrossSections(collision(ZP, ZT, E, mean), subshells, capture.console());
           for (int32_t k = 0; k < kElectronGroups; ++k) {
             ASSERT_TRUE(std::isfinite(sigma[k]) && sigma[k] >= 0.0f)
                 << "ZP " << ZP << " ZT " << ZT << " E " << E << " electrons " << electrons << " group " << k;

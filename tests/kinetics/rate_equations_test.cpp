@@ -125,26 +125,26 @@ RandomCase randomCase(std::mt19937& engine) {
   return c;
 }
 
-PopulationVector callRateRhs(PopulationVector Y) {
+PopulationVector callRateRhs(RateEquations& equations, PopulationVector Y) {
   int32_t N = kEquations;
   float T = 0.0f;
   PopulationVector YDOT;
   YDOT.fill(std::numeric_limits<float>::quiet_NaN());  // every position must be assigned
-  rateRhs(N, T, Y.data(), YDOT.data());
+  rateRhs(N, T, Y.data(), YDOT.data(), &equations);
   return YDOT;
 }
 
 class RateEquationsTest : public ::testing::Test {
  protected:
-  void SetUp() override { buildConfigTable(); }
   std::mt19937 engine{2024};
+  RateEquations equations;
 };
 
 TEST_F(RateEquationsTest, BitIdenticalToTheFormulasEvaluatedPerCall) {
   for (int32_t trial = 0; trial < 50; ++trial) {
     const RandomCase c = randomCase(engine);
-    bindRateEquations(c.rates, c.mean);
-    const PopulationVector YDOT = callRateRhs(c.Y);
+    bindRateEquations(c.rates, c.mean, equations);
+    const PopulationVector YDOT = callRateRhs(equations, c.Y);
     const PopulationVector expected = referenceRhs(c.rates, c.mean, c.Y);
     for (int32_t k = 1; k <= kEquations; ++k)
       ASSERT_EQ(std::bit_cast<uint32_t>(YDOT[k - 1]), std::bit_cast<uint32_t>(expected[k - 1]))
@@ -160,8 +160,8 @@ TEST_F(RateEquationsTest, EachBlockConservesProbability) {
   const Block blocks[] = {{1, 63}, {64, 66}, {67, 73}, {74, 84}};
   for (int32_t trial = 0; trial < 50; ++trial) {
     const RandomCase c = randomCase(engine);
-    bindRateEquations(c.rates, c.mean);
-    const PopulationVector YDOT = callRateRhs(c.Y);
+    bindRateEquations(c.rates, c.mean, equations);
+    const PopulationVector YDOT = callRateRhs(equations, c.Y);
     for (const Block& b : blocks) {
       double sum = 0.0, magnitude = 0.0;
       for (int32_t k = b.first; k <= b.last; ++k) {
@@ -175,8 +175,8 @@ TEST_F(RateEquationsTest, EachBlockConservesProbability) {
 
 TEST_F(RateEquationsTest, ZeroRatesGiveZeroDerivatives) {
   const RandomCase c = randomCase(engine);
-  bindRateEquations(RateConstants{}, c.mean);
-  for (const float d : callRateRhs(c.Y)) EXPECT_EQ(d, 0.0f);
+  bindRateEquations(RateConstants{}, c.mean, equations);
+  for (const float d : callRateRhs(equations, c.Y)) EXPECT_EQ(d, 0.0f);
 }
 
 TEST_F(RateEquationsTest, OnlyCaptureInto1sFillsTheKShell) {
@@ -189,8 +189,8 @@ TEST_F(RateEquationsTest, OnlyCaptureInto1sFillsTheKShell) {
   Y[kFirst3s - 1] = Y[kFirst3p - 1] = Y[kFirst3d - 1] = 1.0f;
   MeanPopulations mean;
   computeMeanPopulations(Y, mean);
-  bindRateEquations(rates, mean);
-  const PopulationVector YDOT = callRateRhs(Y);
+  bindRateEquations(rates, mean, equations);
+  const PopulationVector YDOT = callRateRhs(equations, Y);
   EXPECT_EQ(YDOT[0], -(2.0f * cap1s) * Y[0]);
   EXPECT_EQ(YDOT[1], -cap1s * Y[1] + Y[0] * (2.0f * cap1s));
   EXPECT_EQ(YDOT[2], Y[1] * cap1s);
@@ -206,14 +206,14 @@ TEST_F(RateEquationsTest, FullKShellHasNoAugerLoss) {
   MeanPopulations mean;
   mean.y3s = 1.0f;
   mean.y3 = 1.0f;
-  bindRateEquations(rates, mean);
+  bindRateEquations(rates, mean, equations);
   for (int32_t k = 1; k <= kConfigurations; ++k) {
     const int32_t n2p = configN2p(k);
     const int32_t n2s = configN2s(k, n2p);
     const int32_t n1s = configN1s(k, n2p, n2s);
     PopulationVector Y{};
     Y[k - 1] = 1.0f;
-    const float loss = -callRateRhs(Y)[k - 1];
+    const float loss = -callRateRhs(equations, Y)[k - 1];
     if (n1s == 2 || n2s + n2p == 0)
       EXPECT_EQ(loss, 0.0f) << "position " << k;
     else
@@ -237,8 +237,8 @@ TEST_F(RateEquationsTest, NThreeDistributionsAtTheirEdges) {
     PopulationVector Y{};
     Y[c.first + c.C - 2] = 0.5f;  // one vacancy
     Y[c.first + c.C - 1] = 0.5f;  // full
-    bindRateEquations(rates, MeanPopulations{});
-    const PopulationVector YDOT = callRateRhs(Y);
+    bindRateEquations(rates, MeanPopulations{}, equations);
+    const PopulationVector YDOT = callRateRhs(equations, Y);
     EXPECT_EQ(YDOT[c.first + c.C - 1], 1e-3f * 0.5f) << "block " << c.first;
     EXPECT_EQ(YDOT[c.first + c.C - 2], -1e-3f * 0.5f) << "block " << c.first;
   }
@@ -251,8 +251,8 @@ TEST_F(RateEquationsTest, NThreeDistributionsAtTheirEdges) {
   PopulationVector Y{};
   Y[kFirst3s + 1] = 1.0f;
   Y[kFirst3p - 1] = Y[kFirst3d - 1] = 1.0f;
-  bindRateEquations(rates, mean);
-  const PopulationVector YDOT = callRateRhs(Y);
+  bindRateEquations(rates, mean, equations);
+  const PopulationVector YDOT = callRateRhs(equations, Y);
   const float F = 8.0f * 1e-3f;
   EXPECT_EQ(YDOT[kFirst3s - 1], F * 2.0f);
   EXPECT_EQ(YDOT[kFirst3s], 0.0f);

@@ -7,10 +7,7 @@
 
 namespace {
 
-class StateSpaceTest : public ::testing::Test {
- protected:
-  void SetUp() override { buildConfigTable(); }
-};
+class StateSpaceTest : public ::testing::Test {};
 
 int32_t positionOf(int32_t n1s, int32_t n2s, int32_t n2p) { return 1 + n1s + 3 * n2s + 9 * n2p; }
 

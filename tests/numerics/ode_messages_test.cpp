@@ -1,11 +1,9 @@
 // The integrator's input checks, messages and returned states, through QDIFF as the program
-// calls it. Warnings and recoverable messages are captured from the console; fatal messages
-// end the process, so they are produced by a child run of this binary.
+// calls it. Every message is read from the run's console; a fatal one abandons the call.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,7 +11,6 @@
 #include "tests/numerics/ode_support.h"
 
 namespace {
-using ode_test::ConsoleCapture;
 using ode_test::QdiffRun;
 
 constexpr float kUround = 1.19e-7f;
@@ -22,7 +19,7 @@ constexpr float kUround = 1.19e-7f;
 // largest T seen.
 int32_t decayCalls = 0;
 float decayLatestT = 0.0f;
-void decay(int32_t&, float& T, float* Y, float* YDOT) {
+void decay(int32_t&, float& T, float* Y, float* YDOT, void*) {
   ++decayCalls;
   decayLatestT = std::max(decayLatestT, T);
   YDOT[0] = -Y[0];
@@ -30,18 +27,18 @@ void decay(int32_t&, float& T, float* Y, float* YDOT) {
 }
 
 // y1' = -y1, y2' = 0 (y2 stays at its start value).
-void decayWithIdleComponent(int32_t&, float&, float* Y, float* YDOT) {
+void decayWithIdleComponent(int32_t&, float&, float* Y, float* YDOT, void*) {
   YDOT[0] = -Y[0];
   YDOT[1] = 0.0f;
 }
 
-void oscillator(int32_t&, float&, float* Y, float* YDOT) {
+void oscillator(int32_t&, float&, float* Y, float* YDOT, void*) {
   YDOT[0] = Y[1];
   YDOT[1] = -Y[0];
 }
 
 // The 84-equation system the program integrates is stood in for by 84 independent decays.
-void decay84(int32_t& N, float&, float* Y, float* YDOT) {
+void decay84(int32_t& N, float&, float* Y, float* YDOT, void*) {
   for (int32_t i = 0; i < N; ++i) YDOT[i] = -Y[i];
 }
 
@@ -57,11 +54,6 @@ std::vector<std::string> messageLines(const std::string& numbers, const std::str
   std::vector<std::string> lines{numbers};
   for (const std::string& line : shownText(text)) lines.push_back(line);
   return lines;
-}
-
-// True when `expected` occurs as consecutive lines of `lines`.
-bool containsBlock(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
-  return std::search(lines.begin(), lines.end(), expected.begin(), expected.end()) != lines.end();
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -92,11 +84,8 @@ TEST(OdeMessages, ZeroEpsIsRaisedWithMessage4AndTheCallCanBeRepeated) {
   const OdeRhs F = decayWithIdleComponent;  // |Y| only falls, so the raised EPS stays attainable
   run.EWT = 1.0f;  // weights max(1, |y|) = 1
   std::vector<std::string> lines;
-  {
-    ConsoleCapture capture;
-    EXPECT_EQ(run.advance(F, 1.1f), 4);
-    lines = capture.lines();
-  }
+  EXPECT_EQ(run.advance(F, 1.1f), 4);
+  lines = run.takeLines();
   std::vector<float> scaled{0.6f, 0.8f};
   const float SUM = SNRM2(2, scaled.data(), 1) / std::sqrt(2.0f);
   EXPECT_EQ(run.EPS, SUM * kUround * (1.0f + 10.0f * kUround));
@@ -108,10 +97,7 @@ TEST(OdeMessages, ZeroEpsIsRaisedWithMessage4AndTheCallCanBeRepeated) {
   EXPECT_EQ(lines, messageLines("        152           4", text)) << joined(lines);
 
   // With the raised EPS the integration goes on from where it stopped.
-  {
-    ConsoleCapture capture;
-    EXPECT_EQ(run.advance(F, 1.1f), 2);
-  }
+  EXPECT_EQ(run.advance(F, 1.1f), 2);
   EXPECT_EQ(run.T, 1.1f);
   EXPECT_NEAR(run.Y[0], 0.6f * std::exp(-0.1f), 1.0e-5f);
   EXPECT_EQ(run.Y[1], 0.8f);
@@ -130,11 +116,8 @@ TEST(OdeMessages, StepBudgetWarningAfter1001StepsOfOneCall) {
   run.EPS = 1.0e-7f;
   run.EWT = 1.0f;
   std::vector<std::string> lines;
-  {
-    ConsoleCapture capture;
-    EXPECT_EQ(run.advance(oscillator, 1000.0f), 3);
-    lines = capture.lines();
-  }
+  EXPECT_EQ(run.advance(oscillator, 1000.0f), 3);
+  lines = run.takeLines();
   EXPECT_EQ(run.iwork(3), 1001);
   // T and Y are those of the last step.
   EXPECT_EQ(run.T, run.work(166));
@@ -150,10 +133,7 @@ TEST(OdeMessages, StepBudgetWarningAfter1001StepsOfOneCall) {
       << joined(lines);
 
   // The call may be repeated: the budget counts the steps of each call.
-  {
-    ConsoleCapture capture;
-    EXPECT_EQ(run.advance(oscillator, 1000.0f), 3);
-  }
+  EXPECT_EQ(run.advance(oscillator, 1000.0f), 3);
   EXPECT_EQ(run.iwork(3), 2002);
 }
 
@@ -169,12 +149,9 @@ TEST(OdeMessages, NegativeMstateStopsExactlyAtTout) {
   }
   // TOUT moved back behind T: warning 2 and the solution interpolated back to it.
   std::vector<std::string> lines;
-  {
-    ConsoleCapture capture;
-    float back = 0.5f;
-    EXPECT_EQ(run.advance(decay, back), -2);
-    lines = capture.lines();
-  }
+  float back = 0.5f;
+  EXPECT_EQ(run.advance(decay, back), -2);
+  lines = run.takeLines();
   EXPECT_EQ(run.T, 0.5f);
   EXPECT_NEAR(run.Y[0], std::exp(-0.5f), 1.0e-3f);
   EXPECT_EQ(lines, messageLines("        124           2",
@@ -220,7 +197,7 @@ TEST(OdeMessages, ZeroEwtGivesRelativeWeightsThatAreNeverZero) {
 }
 
 // Asks the integrator to stop (N = 0) once T passes 0.5.
-void decayStoppingAtHalf(int32_t& N, float& T, float* Y, float* YDOT) {
+void decayStoppingAtHalf(int32_t& N, float& T, float* Y, float* YDOT, void*) {
   if (T > 0.5f) {
     N = 0;
     return;
@@ -240,35 +217,8 @@ TEST(OdeMessages, RightHandSideSettingNToZeroStopsWithState6) {
   EXPECT_NEAR(run.Y[0], std::exp(-run.T), 1.0e-3f);
 }
 
-// Fatal messages, produced in a child process run with ODE_CHILD_CASE naming the case.
-void runFatalCase(const std::string& name) {
-  QdiffRun run(2, {1.0f, 0.0f});
-  if (name == "negative-eps") {
-    run.EPS = -0.001f;
-  } else if (name == "bad-mint") {
-    run.MINT = 4;
-  } else if (name == "bad-mstate") {
-    run.MSTATE = 11;
-  } else if (name == "short-work" || name == "short-iwork") {
-    run = QdiffRun(84, std::vector<float>(84, 1.0f));
-    if (name == "short-work") run.LENW = 8687;
-    if (name == "short-iwork") run.LENIW = 104;
-  }
-  if (run.N == 84) {
-    run.advance(decay84, 1.0f);
-  } else {
-    run.advance(decay, 1.0f);
-  }
-}
-
-TEST(OdeFatalChild, DISABLED_Run) {
-  const char* name = std::getenv("ODE_CHILD_CASE");
-  ASSERT_NE(name, nullptr);
-  runFatalCase(name);
-  std::exit(3);  // a fatal message must not return
-}
-
-TEST(OdeMessages, FatalInputChecksShowTheirMessageAndStop) {
+// Fatal messages: the message, the stop line, and the call abandoned with the fatal state.
+TEST(OdeMessages, FatalInputChecksShowTheirMessageAndAbandonTheCall) {
   struct Case {
     const char* name;
     const char* numbers;
@@ -288,12 +238,23 @@ TEST(OdeMessages, FatalInputChecksShowTheirMessageAndStop) {
        "the input parameters involved, the required storage is     105"},
   };
   for (const Case& c : cases) {
-    const ode_test::ChildResult child = ode_test::runChild("OdeFatalChild.DISABLED_Run", c.name);
-    EXPECT_EQ(child.status, 0) << c.name;
+    const std::string name = c.name;
+    const bool large = name == "short-work" || name == "short-iwork";
+    QdiffRun run(large ? 84 : 2, large ? std::vector<float>(84, 1.0f) : std::vector<float>{1.0f, 0.0f});
+    if (name == "negative-eps") run.EPS = -0.001f;
+    if (name == "bad-mint") run.MINT = 4;
+    if (name == "bad-mstate") run.MSTATE = 11;
+    if (name == "short-work") run.LENW = 8687;
+    if (name == "short-iwork") run.LENIW = 104;
+    const std::vector<float> before = run.Y;
+    EXPECT_EQ(run.advance(large ? decay84 : decay, 1.0f), kOdeFatalState) << c.name;
+    EXPECT_TRUE(run.messages.fatal()) << c.name;
+    EXPECT_EQ(run.T, 0.0f) << c.name;
+    EXPECT_EQ(run.Y, before) << c.name;
     std::vector<std::string> expected = messageLines(c.numbers, c.text);
     expected.push_back("Stop - Program terminated.");
-    const std::vector<std::string> lines = ode_test::splitLines(child.output);
-    EXPECT_TRUE(containsBlock(lines, expected)) << c.name << "\n" << joined(lines);
+    const std::vector<std::string> lines = run.takeLines();
+    EXPECT_EQ(lines, expected) << c.name << "\n" << joined(lines);
   }
 }
 

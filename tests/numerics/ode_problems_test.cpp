@@ -16,7 +16,7 @@ using ode_test::QdiffRun;
 constexpr int32_t kSteps = 3, kEvaluations = 4, kJacobians = 5, kMethod = 16;
 
 // Robertson's chemical kinetics, stiff from the start.
-void robertson(int32_t&, float&, float* Y, float* YDOT) {
+void robertson(int32_t&, float&, float* Y, float* YDOT, void*) {
   YDOT[0] = -0.04f * Y[0] + 1.0e4f * Y[1] * Y[2];
   YDOT[2] = 3.0e7f * Y[1] * Y[1];
   YDOT[1] = -YDOT[0] - YDOT[2];
@@ -56,7 +56,7 @@ TEST(OdeProblems, RobertsonSwitchesToBdfAndMatchesReferenceValues) {
 constexpr float kRates[3] = {1.0f, 40.0f, 2000.0f};
 float chainScale(int32_t chain) { return 1.0f + static_cast<float>(chain) / 20.0f; }
 
-void decayChains(int32_t& N, float&, float* Y, float* YDOT) {
+void decayChains(int32_t& N, float&, float* Y, float* YDOT, void*) {
   for (int32_t base = 0; base + 4 <= N; base += 4) {
     const float s = chainScale(base / 4);
     const float d1 = kRates[0] * s * Y[base];
@@ -141,7 +141,7 @@ TEST(OdeProblems, DecayChainContinuedAcrossOutputPoints) {
 }
 
 // Harmonic oscillator y'' = -y, not stiff.
-void oscillator(int32_t&, float&, float* Y, float* YDOT) {
+void oscillator(int32_t&, float&, float* Y, float* YDOT, void*) {
   YDOT[0] = Y[1];
   YDOT[1] = -Y[0];
 }
@@ -167,7 +167,7 @@ TEST(OdeProblems, OscillatorStaysWithAdams) {
 // Van der Pol's equation with a large parameter: long slow phases on the branch where
 // mu*(1 - y1^2)*y2 = y1, separated by fast jumps.
 constexpr float kMu = 1000.0f;
-void vanDerPol(int32_t&, float&, float* Y, float* YDOT) {
+void vanDerPol(int32_t&, float&, float* Y, float* YDOT, void*) {
   YDOT[0] = Y[1];
   YDOT[1] = kMu * (1.0f - Y[0] * Y[0]) * Y[1] - Y[0];
 }
@@ -201,12 +201,9 @@ TEST(OdeProblems, VanDerPolFollowsSlowBranchThenJumps) {
   // The jump from y1 = 1 to about -2 comes near t = mu*(3/2 - ln 2) = 807. Its steps fall
   // below the roundoff level of T there, which warning 5 reports, once.
   run.MSTATE = 1;
-  std::vector<std::string> lines;
-  {
-    ode_test::ConsoleCapture capture;
-    ASSERT_EQ(run.advance(vanDerPol, 900.0f), 2);
-    lines = capture.lines();
-  }
+  run.takeLines();
+  ASSERT_EQ(run.advance(vanDerPol, 900.0f), 2);
+  const std::vector<std::string> lines = run.takeLines();
   EXPECT_LT(run.Y[0], -1.7f);
   EXPECT_GT(run.Y[0], -2.01f);
   ASSERT_EQ(lines.size(), 4u);

@@ -9,6 +9,7 @@
 
 #include "numerics/eqdif3.h"
 #include "tests/numerics/ode_support.h"
+#include "tests/support/captured_console.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST(OdeRoutines, RescalingLimitsTheRatioAndScalesTheColumns) {
   }
 }
 
-float firstComponent(int32_t&, float&, float* Y, int32_t&) { return Y[0]; }
+float firstComponent(int32_t&, float&, float* Y, int32_t&, void*) { return Y[0]; }
 
 TEST(OdeRoutines, RootFinderLocatesTheZeroOfTheInterpolant) {
   // y(t) = t^2 - 1/2 around T = 1 with H = 1: YH = (y, H y', H^2 y''/2) = (0.5, 2, 1).
@@ -136,7 +137,7 @@ TEST(OdeRoutines, RootFinderLocatesTheZeroOfTheInterpolant) {
   float H = 1.0f, T = 1.0f, UROUND = 1.19e-7f, AE = 1.18e-38f, RE = UROUND;
   std::vector<float> YH = {0.5f, 2.0f, 1.0f};
   float B = 1.0f, C = 0.0f, FB = 0.5f, FC = -0.5f, Y = 0.0f;
-  SDZRO(AE, firstComponent, H, N, NQ, IROOT, RE, T, YH.data(), UROUND, B, C, FB, FC, &Y);
+  SDZRO(AE, firstComponent, H, N, NQ, IROOT, RE, T, YH.data(), UROUND, B, C, FB, FC, &Y, nullptr);
   EXPECT_NEAR(B, std::sqrt(0.5f), 8.0f * UROUND);
   EXPECT_LE(std::fabs(FB), 4.0f * UROUND);
 }
@@ -157,7 +158,7 @@ std::vector<float> slowestMode() {
   return y;
 }
 
-void heat(int32_t& N, float&, float* Y, float* YDOT) {
+void heat(int32_t& N, float&, float* Y, float* YDOT, void*) {
   for (int32_t i = 0; i < N; ++i) {
     const float left = i > 0 ? Y[i - 1] : 0.0f;
     const float right = i + 1 < N ? Y[i + 1] : 0.0f;
@@ -165,8 +166,8 @@ void heat(int32_t& N, float&, float* Y, float* YDOT) {
   }
 }
 // Twice the heat flow, for the implicit form 2*dY/dT = 2*F.
-void doubleHeat(int32_t& N, float& T, float* Y, float* YDOT) {
-  heat(N, T, Y, YDOT);
+void doubleHeat(int32_t& N, float& T, float* Y, float* YDOT, void*) {
+  heat(N, T, Y, YDOT, nullptr);
   for (int32_t i = 0; i < N; ++i) YDOT[i] = 2.0f * YDOT[i];
 }
 
@@ -181,7 +182,7 @@ void clearMatrix(int32_t N, float* M, int32_t MATDIM, int32_t ML, int32_t MU) {
   }
 }
 
-void heatJacobian(int32_t& N, float&, float*, float* DFDY, int32_t& MATDIM, int32_t& ML, int32_t& MU) {
+void heatJacobian(int32_t& N, float&, float*, float* DFDY, int32_t& MATDIM, int32_t& ML, int32_t& MU, void*) {
   const bool banded = MATDIM != N;
   clearMatrix(N, DFDY, MATDIM, ML, MU);
   for (int32_t j = 1; j <= N; ++j) {
@@ -195,7 +196,7 @@ void heatJacobian(int32_t& N, float&, float*, float* DFDY, int32_t& MATDIM, int3
 }
 
 // A = 2*I in the storage each option uses.
-void twiceIdentity(int32_t& N, float&, float*, float* A, int32_t& MATDIM, int32_t& ML, int32_t& MU, int32_t&) {
+void twiceIdentity(int32_t& N, float&, float*, float* A, int32_t& MATDIM, int32_t& ML, int32_t& MU, int32_t&, void*) {
   const bool banded = MATDIM != N;
   clearMatrix(N, A, MATDIM, ML, MU);
   for (int32_t j = 1; j <= N; ++j) {
@@ -206,7 +207,7 @@ void twiceIdentity(int32_t& N, float&, float*, float* A, int32_t& MATDIM, int32_
     }
   }
 }
-void twiceDiagonal(int32_t& N, float&, float*, float* A, int32_t&, int32_t&, int32_t&, int32_t&) {
+void twiceDiagonal(int32_t& N, float&, float*, float* A, int32_t&, int32_t&, int32_t&, int32_t&, void*) {
   for (int32_t i = 0; i < N; ++i) A[i] = 2.0f;
 }
 
@@ -221,10 +222,13 @@ struct Eqdif3Run {
   float EPS = 1.0e-5f, EWT = 0.0f, HMAX = 10.0f;
   OdeRhs F = heat;
   OdeMassMatrix FA = nullptr;
+  CapturedConsole captured;
+  NumericalMessages messages{captured.console()};
+  OdeCaller caller{nullptr, messages};
 
   void call(float TOUT) {
     EQDIF3(N, T, Y.data(), F, NSTATE, TOUT, NTASK, NROOT, EPS, &EWT, IERROR, MINT, MITER, IMPL, ML, MU, MXORD, HMAX,
-           WORK.data(), LENW, IWORK.data(), LENIW, heatJacobian, FA, NDE, MXSTEP, nullptr, nullptr);
+           WORK.data(), LENW, IWORK.data(), LENIW, heatJacobian, FA, NDE, MXSTEP, nullptr, nullptr, caller);
   }
 };
 
@@ -275,7 +279,7 @@ TEST(OdeRoutines, OneStepModeReturnsAfterEveryStep) {
   EXPECT_GT(calls, 5);
 }
 
-void oscillator(int32_t&, float&, float* Y, float* YDOT) {
+void oscillator(int32_t&, float&, float* Y, float* YDOT, void*) {
   YDOT[0] = Y[1];
   YDOT[1] = -Y[0];
 }
@@ -304,11 +308,11 @@ namespace {
 // Van der Pol's equation with a moderate parameter: stiff on the slow branches, not stiff
 // in the jumps.
 constexpr float kModerateMu = 5.0f;
-void moderateVanDerPol(int32_t&, float&, float* Y, float* YDOT) {
+void moderateVanDerPol(int32_t&, float&, float* Y, float* YDOT, void*) {
   YDOT[0] = Y[1];
   YDOT[1] = kModerateMu * (1.0f - Y[0] * Y[0]) * Y[1] - Y[0];
 }
-void moderateVanDerPolJacobian(int32_t&, float&, float* Y, float* DFDY, int32_t& MATDIM, int32_t&, int32_t&) {
+void moderateVanDerPolJacobian(int32_t&, float&, float* Y, float* DFDY, int32_t& MATDIM, int32_t&, int32_t&, void*) {
   DFDY[0] = 0.0f;
   DFDY[1] = -2.0f * kModerateMu * Y[0] * Y[1] - 1.0f;
   DFDY[MATDIM] = 1.0f;
@@ -328,10 +332,13 @@ SwitchCount countSwitches(int32_t miter) {
   std::vector<int32_t> IWORK(100);
   SwitchCount count;
   int32_t method = 1;
+  CapturedConsole captured;
+  NumericalMessages messages(captured.console());
+  OdeCaller caller{nullptr, messages};
   for (int32_t calls = 0; T < TOUT && calls < 5000; ++calls) {
     EQDIF3(N, T, Y.data(), moderateVanDerPol, NSTATE, TOUT, NTASK, NROOT, EPS, &EWT, IERROR, MINT, MITER, IMPL, ML,
            MU, MXORD, HMAX, WORK.data(), LENW, IWORK.data(), LENIW, moderateVanDerPolJacobian, nullptr, NDE, MXSTEP,
-           nullptr, nullptr);
+           nullptr, nullptr, caller);
     if (NSTATE != 2) break;
     if (IWORK[15] != method) {
       method = IWORK[15];
@@ -359,7 +366,7 @@ TEST(OdeRoutines, MethodSwitchingBetweenAdamsAndBdf) {
 }  // namespace
 
 float lastPerturbedY = 0.0f;
-void recordingDecay(int32_t&, float&, float* Y, float* YDOT) {
+void recordingDecay(int32_t&, float&, float* Y, float* YDOT, void*) {
   lastPerturbedY = Y[0];
   YDOT[0] = -Y[0];
 }
@@ -376,7 +383,7 @@ TEST(OdeRoutines, JacobianIncrementTakesTheSignBitOfTheSlope) {
     int32_t IPVT[1] = {0};
     bool IER = false;
     SDPST(EL.data(), recordingDecay, nullptr, H, IMPL, nullptr, MATDIM, MITER, ML, MU, N, NDE, NQ, SAVE2, T, nullptr,
-          Y, YH, YWT, UROUND, NFE, NJE, A, DFDY, FAC, IER, IPVT, SAVE1, ISWFLG, BND, JSTATE);
+          Y, YH, YWT, UROUND, NFE, NJE, A, DFDY, FAC, IER, IPVT, SAVE1, ISWFLG, BND, JSTATE, nullptr);
     EXPECT_EQ(lastPerturbedY < 0.5f, std::signbit(slope)) << "slope " << slope;
     EXPECT_EQ(Y[0], 0.5f) << "the perturbed component is restored";
   }

@@ -1,15 +1,13 @@
 #pragma once
-// Shared pieces of the integrator tests: a run of QDIFF with its own work arrays, console
-// capture for non-fatal messages, and a child run of this test binary for fatal ones.
+// Shared pieces of the integrator tests: a run of QDIFF with its own work arrays and its own
+// console, on which the integrator's messages are shown.
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "text/console.h"
 #include "numerics/qdiff.h"
+#include "tests/support/captured_console.h"
 
 namespace ode_test {
 
@@ -17,7 +15,11 @@ namespace ode_test {
 constexpr int32_t kLenW = 8700;
 constexpr int32_t kLenIW = 110;
 
-// One integration with QDIFF: the caller's arrays and the options the program passes.
+// The displayed lines of a text, split at line ends (CR LF or LF).
+std::vector<std::string> splitLines(const std::string& text);
+
+// One integration with QDIFF: the caller's arrays, the options the program passes, and the
+// console of its messages.
 struct QdiffRun {
   int32_t N;
   float T = 0.0f;
@@ -31,39 +33,30 @@ struct QdiffRun {
   int32_t MINT = 3;
   int32_t LENW = kLenW;
   int32_t LENIW = kLenIW;
+  CapturedConsole captured;
+  NumericalMessages messages{captured.console()};
+  OdeCaller caller{nullptr, messages};
+  size_t taken = 0;
 
   QdiffRun(int32_t n, std::vector<float> y0) : N(n), Y(std::move(y0)), WORK(kLenW, 0.0f), IWORK(kLenIW, 0) {}
 
-  int32_t advance(OdeRhs F, float TOUT, OdeRootFunction G = nullptr) {
-    QDIFF(N, T, Y.data(), F, TOUT, MSTATE, NROOT, EPS, EWT, MINT, WORK.data(), LENW, IWORK.data(), LENIW, G);
+  int32_t advance(OdeRhs F, float TOUT, OdeRootFunction G = nullptr, void* userData = nullptr) {
+    caller.userData = userData;
+    QDIFF(N, T, Y.data(), F, TOUT, MSTATE, NROOT, EPS, EWT, MINT, WORK.data(), LENW, IWORK.data(), LENIW, G,
+          caller);
     return MSTATE;
+  }
+  // The console lines shown since the last call of takeLines.
+  std::vector<std::string> takeLines() {
+    const std::string shown = captured.shown();
+    std::string fresh = shown.substr(taken);
+    taken = shown.size();
+    if (fresh.starts_with("\r\n")) fresh.erase(0, 2);
+    return splitLines(fresh);
   }
   // IWORK(I) and WORK(I), 1-based as the layout names them.
   int32_t iwork(int32_t I) const { return IWORK[static_cast<size_t>(I - 1)]; }
   float work(int32_t I) const { return WORK[static_cast<size_t>(I - 1)]; }
 };
-
-// Console lines written while the guard lives (control column removed, as displayed).
-class ConsoleCapture {
- public:
-  ConsoleCapture() { console().rebind(in_, out_); }
-  ~ConsoleCapture();
-  std::vector<std::string> lines();
-
- private:
-  std::istringstream in_;
-  std::ostringstream out_;
-};
-
-// The displayed lines of a text, split at line ends (CR LF or LF).
-std::vector<std::string> splitLines(const std::string& text);
-
-// Runs the disabled child test `childTest` of this binary with ODE_CHILD_CASE=caseName and
-// returns its exit status and standard output.
-struct ChildResult {
-  int status = -1;
-  std::string output;
-};
-ChildResult runChild(const std::string& childTest, const std::string& caseName);
 
 }  // namespace ode_test

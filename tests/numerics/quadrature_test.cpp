@@ -8,35 +8,43 @@
 #include <string>
 #include <vector>
 
-#include "text/console.h"
 #include "numerics/intg.h"
 #include "numerics/quadpack.h"
+#include "tests/support/captured_console.h"
+#include "text/console.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kE = 2.71828182845904523536;
 
-float expNeg(float& x) { return std::exp(-x); }
-float expPos(float& x) { return std::exp(x); }
-float lorentz(float& x) { return 1.0f / (1.0f + x * x); }
-float powerMinus15(float& x) { return 1.0f / (x * std::sqrt(x)); }
-float dampedSine(float& x) { return std::exp(-0.1f * x) * std::sin(x); }
-float gaussian(float& x) { return std::exp(-x * x); }
-float oddGaussian(float& x) { return x * std::exp(-x * x); }
-float reciprocal(float& x) { return 1.0f / x; }
+float expNeg(float& x, void*) { return std::exp(-x); }
+float expPos(float& x, void*) { return std::exp(x); }
+float lorentz(float& x, void*) { return 1.0f / (1.0f + x * x); }
+float powerMinus15(float& x, void*) { return 1.0f / (x * std::sqrt(x)); }
+float dampedSine(float& x, void*) { return std::exp(-0.1f * x) * std::sin(x); }
+float gaussian(float& x, void*) { return std::exp(-x * x); }
+float oddGaussian(float& x, void*) { return x * std::exp(-x * x); }
+float reciprocal(float& x, void*) { return 1.0f / x; }
 // x^-1.5 for x > 0, zero elsewhere: not integrable at 0.
-float singularAtZero(float& x) { return x > 0.0f ? 1.0f / (x * std::sqrt(x)) : 0.0f; }
-float zero(float&) { return 0.0f; }
+float singularAtZero(float& x, void*) { return x > 0.0f ? 1.0f / (x * std::sqrt(x)) : 0.0f; }
+float zero(float&, void*) { return 0.0f; }
 
 // The range of abscissae an integrand was called with.
 float lowestX = 0.0f;
 float highestX = 0.0f;
-float recordingExp(float& x) {
+float recordingExp(float& x, void*) {
   lowestX = std::min(lowestX, x);
   highestX = std::max(highestX, x);
   return std::exp(-std::fabs(x));
 }
+
+// A message service for messages these tests do not read.
+struct QuietMessages {
+  CapturedConsole captured;
+  NumericalMessages messages{captured.console()};
+  QuadratureCaller caller{nullptr, messages};
+};
 
 // One call of INTG with its work arrays, run with the console captured.
 struct Quadrature {
@@ -56,12 +64,10 @@ struct Quadrature {
   std::string console;
 
   Quadrature& run(QuadratureIntegrand f) {
-    std::istringstream noInput;
-    std::ostringstream captured;
-    ::console().rebind(noInput, captured);
-    INTG(f, bound, inf, epsabs, epsrel, result, abserr, neval, ier, limit, lenw, last, iwork.data(), work.data());
-    ::console().rebind(std::cin, std::cout);
-    console = captured.str();
+    QuietMessages quiet;
+    INTG(f, bound, inf, epsabs, epsrel, result, abserr, neval, ier, limit, lenw, last, iwork.data(), work.data(),
+         quiet.caller);
+    console = quiet.captured.shown();
     return *this;
   }
   float alist(int32_t i) const { return work[static_cast<size_t>(i - 1)]; }
@@ -119,6 +125,7 @@ TEST(IntgTest, KnownIntegralsMeetTheRelativeTolerance) {
 // result each, and IORD orders all of them by decreasing error (few enough intervals that
 // the whole list is kept ordered).
 TEST(IntgTest, SubintervalListsTileTheMappedRangeInErrorOrder) {
+  QuietMessages quiet;
   Quadrature q;
   q.run(dampedSine);
   ASSERT_EQ(q.ier, 0);
@@ -140,7 +147,7 @@ TEST(IntgTest, SubintervalListsTileTheMappedRangeInErrorOrder) {
   // Each list entry is the rule on its interval.
   for (int32_t k = 1; k <= q.last; ++k) {
     float result, abserr, resabs, resasc;
-    QK15I(dampedSine, 0.0f, 1, q.alist(k), q.blist(k), result, abserr, resabs, resasc);
+    QK15I(dampedSine, 0.0f, 1, q.alist(k), q.blist(k), result, abserr, resabs, resasc, quiet.caller);
     EXPECT_EQ(q.rlist(k), result) << k;
     EXPECT_EQ(q.elist(k), abserr) << k;
   }
@@ -225,6 +232,7 @@ TEST(IntgTest, InvalidInputReturnsZerosWithTheMessage) {
 // With one subinterval the first rule is the answer, even when its error already meets the
 // tolerance, and the limit is reported.
 TEST(IntgTest, LimitOfOneReturnsTheFirstRule) {
+  QuietMessages quiet;
   for (QuadratureIntegrand f : {expNeg, lorentz}) {
     Quadrature q;
     q.limit = 1;
@@ -232,7 +240,7 @@ TEST(IntgTest, LimitOfOneReturnsTheFirstRule) {
     q.epsrel = 0.5f;
     q.run(f);
     float result, abserr, resabs, resasc;
-    QK15I(f, 0.0f, 1, 0.0f, 1.0f, result, abserr, resabs, resasc);
+    QK15I(f, 0.0f, 1, 0.0f, 1.0f, result, abserr, resabs, resasc, quiet.caller);
     EXPECT_EQ(q.ier, 1);
     EXPECT_EQ(q.result, result);
     EXPECT_EQ(q.abserr, abserr);
@@ -304,9 +312,10 @@ TEST(IntgTest, ResultDoesNotDependOnEarlierCalls) {
 // The mapped integrand g(t) = F(x)/t/t with F(x) = 1/(1+x)^2 is 1 on (0, 1]: the rule returns
 // the interval length, with an error at the roundoff floor 50*EPMACH*RESABS.
 TEST(Qk15iTest, ConstantMappedIntegrandIsIntegratedExactly) {
-  auto f = [](float& x) { return 1.0f / ((1.0f + x) * (1.0f + x)); };
+  QuietMessages quiet;
+  auto f = [](float& x, void*) { return 1.0f / ((1.0f + x) * (1.0f + x)); };
   float result, abserr, resabs, resasc;
-  QK15I(f, 0.0f, 1, 0.25f, 0.75f, result, abserr, resabs, resasc);
+  QK15I(f, 0.0f, 1, 0.25f, 0.75f, result, abserr, resabs, resasc, quiet.caller);
   EXPECT_FLOAT_EQ(result, 0.5f);
   EXPECT_FLOAT_EQ(resabs, 0.5f);
   EXPECT_LT(resasc, 1.0E-06f);
@@ -316,13 +325,14 @@ TEST(Qk15iTest, ConstantMappedIntegrandIsIntegratedExactly) {
 // Wynn's epsilon algorithm on the partial sums of 1 - 1/2 + 1/3 - ... converges to ln 2 far
 // faster than the sums themselves.
 TEST(EaTest, AcceleratesAlternatingSeries) {
+  QuietMessages quiet;
   std::vector<float> epstab(static_cast<size_t>(kEpsilonLimit + 7), 0.0f);
   bool newflg = true;
   float sum = 0.0f, result = 0.0f, abserr = 0.0f;
   int32_t ierr = -1;
   for (int32_t k = 1; k <= 12; ++k) {
     sum = sum + (k % 2 == 1 ? 1.0f : -1.0f) / static_cast<float>(k);
-    EA(newflg, sum, kEpsilonLimit, result, abserr, epstab.data(), ierr);
+    EA(newflg, sum, kEpsilonLimit, result, abserr, epstab.data(), ierr, quiet.messages);
     EXPECT_FALSE(newflg);
     EXPECT_EQ(ierr, 0);
   }
@@ -339,19 +349,15 @@ TEST(EaTest, ShortTableIsRejectedWithTheMessage) {
   bool newflg = true;
   float result = 7.0f, abserr = 8.0f;
   int32_t ierr = 0;
-  std::istringstream noInput;
-  std::ostringstream captured;
-  console().rebind(noInput, captured);
-  EA(newflg, 1.0f, 2, result, abserr, epstab.data(), ierr);
-  console().rebind(std::cin, std::cout);
+  QuietMessages quiet;
+  EA(newflg, 1.0f, 2, result, abserr, epstab.data(), ierr, quiet.messages);
   EXPECT_EQ(ierr, 1);
   EXPECT_EQ(result, 7.0f);
   EXPECT_EQ(abserr, 8.0f);
-  std::ostringstream expectedOut;
-  Console expected(noInput, expectedOut);
-  expected.writeFree({21, 1});
-  expected.writeFree({"LIMEXP IS LESS THAN 3"});
-  EXPECT_EQ(captured.str(), expectedOut.str());
+  CapturedConsole expected;
+  expected.console().writeFree({21, 1});
+  expected.console().writeFree({"LIMEXP IS LESS THAN 3"});
+  EXPECT_EQ(quiet.captured.shown(), expected.shown());
 }
 
 // Random bisections: after each, IORD(1..LAST) lists all intervals by decreasing error and

@@ -112,32 +112,40 @@ TEST_F(ConsoleTest, NumberReadsWaitForAValue) {
   EXPECT_FALSE(console_.inputEnded());
 }
 
-// A failed number read ends the program normally after its message. The message is sent to
-// the error stream here so that the death test can see it.
-void readRealFrom(const char* typed) {
-  std::istringstream in(typed);
-  console().rebind(in, std::cerr);
-  console().readReal(0.0f);
+TEST(ConsoleReads, AFailedNumberReadGivesNoValueAfterItsMessage) {
+  const struct {
+    const char* typed;
+    bool integer;
+    const char* message;
+  } cases[] = {
+      {"abc def\n", false, " Input error: a number was expected, but \"abc\" was typed."},
+      {"\n4.5\n", true, " Input error: an integer was expected, but \"4.5\" was typed."},
+      {"", false, " Input error: a number was expected, but the input has ended."},
+      {"\n \n", true, " Input error: an integer was expected, but the input has ended."},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.typed);
+    std::ostringstream out;
+    Console console(in, out);
+    console.write("(' prompt ',\\)");
+    const bool read = c.integer ? console.readInteger(0).has_value() : console.readReal(0.0f).has_value();
+    EXPECT_FALSE(read) << c.typed;
+    EXPECT_EQ(out.str(), std::string("prompt \r\n") + c.message) << c.typed;
+  }
 }
 
-void readIntegerFrom(const char* typed) {
-  std::istringstream in(typed);
-  console().rebind(in, std::cerr);
-  console().readInteger(0);
-}
-
-TEST(ConsoleDeathTest, UnreadableNumberEndsTheProgramWithAMessage) {
-  EXPECT_EXIT(readRealFrom("abc def\n"), ::testing::ExitedWithCode(0),
-              "Input error: a number was expected, but \"abc\" was typed\\.\r\n$");
-  EXPECT_EXIT(readIntegerFrom("\n4.5\n"), ::testing::ExitedWithCode(0),
-              "Input error: an integer was expected, but \"4\\.5\" was typed\\.");
-}
-
-TEST(ConsoleDeathTest, EndOfInputAtANumberEndsTheProgram) {
-  EXPECT_EXIT(readRealFrom(""), ::testing::ExitedWithCode(0),
-              "Input error: a number was expected, but the input has ended\\.");
-  EXPECT_EXIT(readIntegerFrom("\n \n"), ::testing::ExitedWithCode(0),
-              "Input error: an integer was expected, but the input has ended\\.");
+TEST(ConsoleReads, RecordedLinesAreTheDisplayedText) {
+  std::istringstream in;
+  std::ostringstream out;
+  Console console(in, out);
+  console.writeFree({" before"});
+  std::string record;
+  console.recordLines(&record);
+  console.writeFree({" stp=", 1.5f});
+  console.write("(1X,'two'/' lines')");
+  console.recordLines(nullptr);
+  console.writeFree({" after"});
+  EXPECT_EQ(record, " stp=       1.500000\ntwo\nlines\n");
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// The accepted inputs of one calculation, every field in one unit.
+#include <array>
+#include <vector>
+
+#include "input/run_parameters.h"
+#include "kinetics/cross_section_set.h"
+
+// A point of the stopping power against energy.
+struct StoppingPoint {
+  float energy;    // MeV/u
+  float stopping;  // MeV/(mg/cm²)
+};
+
+// The energy loss the calculation follows: none, or the straight line through two points (in
+// the order given).
+struct StoppingPowers {
+  std::vector<StoppingPoint> points;
+  bool followed() const { return !points.empty(); }
+};
+
+struct CalculationInputs {
+  float projectileCharge = 0.0f;  // incident charge q
+  float projectileZ = 0.0f;       // ZP
+  float projectileMass = 0.0f;    // AP, u
+  float energy = 0.0f;            // incident energy, MeV/u
+  float targetZ = 0.0f;           // ZT
+  float targetMass = 0.0f;        // AT, u
+  float targetDensity = 0.0f;     // g/cm³
+  float maxThickness = 0.0f;      // µg/cm²
+  float minStep = 0.0f;           // µg/cm²
+  float maxStep = 0.0f;           // µg/cm²
+  float erel = 0.0f;              // relative tolerance of the populations
+  float erabs = 0.0f;             // absolute threshold of the populations
+  StoppingPowers stopping;
+  // The factors of the 38 reference cross sections (1: the model's value).
+  std::array<float, kReferenceEntries> userFactor = CrossSectionSet{}.userFactor;
+};
+
+// The inputs of a parameter-file record and the user factors of the review's set: the maximum
+// thickness from mg/cm² to µg/cm², the two stopping-power points when the correction is on.
+CalculationInputs calculationInputs(const RunParameters& params, const CrossSectionSet& set);
