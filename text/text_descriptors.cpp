@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <unordered_map>
 
 #include "text/text_format.h"
@@ -198,8 +199,12 @@ bool isDataEdit(Edit edit) {
 }
 
 const LineFormat& parsedFormat(std::string_view format) {
-  // The programs are single-threaded; the cache lives as long as the process.
+  // One cache for the process, shared by calculations in several threads: a parsed format is
+  // never changed or removed, and the map keeps its elements in place when it grows, so a
+  // reference handed out stays valid; only the lookup and the insertion need the lock.
+  static std::mutex guard;
   static std::unordered_map<std::string, LineFormat> cache;
+  const std::lock_guard<std::mutex> lock(guard);
   const std::string key(format);
   auto found = cache.find(key);
   if (found == cache.end()) {
