@@ -81,11 +81,11 @@ CorrectionFactors correctionFactors(float ZP, float ZT, float v) {
       std::sqrt(10.96f * (v * v) * std::exp(a) / std::pow(ZP, 1.946f)),
       std::sqrt(10.96f * (v * v) * std::exp(a / 1.5f) / std::pow(ZP / 2.0f, 1.946f)),
       std::sqrt(10.96f * (v * v) * std::exp(a / 1.5f) / std::pow(ZP / 3.0f, 1.946f))};
-  // F(n, c) = (Kn/ZT)²·e^(−c·ZT/v^2.1)·(1 − e^(−(ZT/Kn)^2.5))^0.8
+  // F(n, c) = (Kn/ZT)²·e^(−c·ZT/v^2.1)·(1 − e^(−(ZT/Kn)^2.5))^0.8, the bracket as −expm1: a
+  // target light beside Kn makes (ZT/Kn)^2.5 tiny, where 1 − e^(−x) would cancel to a few bits.
   const auto F = [&](float Kn, float c) {
     const float r = Kn / ZT;
-    return r * r * std::exp(-c * ZT / std::pow(v, 2.1f)) *
-           std::pow(1.0f - std::exp(-std::pow(ZT / Kn, 2.5f)), 0.8f);
+    return r * r * std::exp(-c * ZT / std::pow(v, 2.1f)) * std::pow(-std::expm1(-std::pow(ZT / Kn, 2.5f)), 0.8f);
   };
   CorrectionFactors factors;
   for (int32_t n = 0; n < 3; ++n) {

@@ -12,22 +12,25 @@ namespace {
 constexpr float kElectronRestEnergy = 511003.4f;  // mc², eV
 constexpr float kAtomicMassMeV = 931.5f;
 
-// Dirac binding energy mc²·(1 − [1 + (x/d)²]^(−1/2)); d carries the level's own form.
+// Dirac binding energy mc²·(1 − [1 + (x/d)²]^(−1/2)); d carries the level's own form. Written
+// as mc²·t²/(s·(1 + s)) with s = √(1 + t²), the same value without the cancellation of the
+// difference for small charges (a proton's 1s, a neutral helium's 2s).
 float diracBinding(float x, float d) {
   const float t = x / d;
-  return kElectronRestEnergy * (1.0f - std::pow(1.0f + t * t, -0.5f));
+  const float s = std::sqrt(1.0f + t * t);
+  return kElectronRestEnergy * (t * t) / (s * (1.0f + s));
 }
 
 // A photoionization factor: its prefactor `front` times the tail
-// e^(−2k·η·arctan(1/η)) / (1 − e^(−kπ·η)), k = 2 for 1s and 4 for n = 2. A binding energy of
+// e^(−2k·η·arctan(1/η)) / (1 − e^(−kπ·η)), k = 2 for 1s and 4 for n = 2, the denominator as
+// −expm1 so that a small η (a fast or lightly bound electron) keeps its digits. A binding energy of
 // exactly 0 (an effective charge of 0, as for the 2p3/2 level of a neutral H or He projectile)
 // makes the tail 0/0; the factor then takes its limit 0, the front vanishing as E³ or E⁴ while
 // the tail grows only as E^(−1/2).
 float withStobbeTail(float front, float bindingEnergy, float eta, float k) {
   if (bindingEnergy == 0.0f) return 0.0f;
   const float pi = 4.0f * std::atan(1.0f);
-  return front * std::exp(-2.0f * k * eta * std::atan(1.0f / eta)) /
-         (1.0f - std::exp(-k * pi * eta));
+  return front * std::exp(-2.0f * k * eta * std::atan(1.0f / eta)) / -std::expm1(-k * pi * eta);
 }
 
 }  // namespace

@@ -150,30 +150,34 @@ TEST(CrossSectionSetTest, RebuildCombinesCaptureAndIonizationPairs) {
   expectWorkingValuesFollowReference(set);
 }
 
-TEST(CorrectionFactorsTest, AgreeWithIndependentDoublePrecisionEvaluation) {
-  struct Case {
-    float ZP, ZT, v;
-  };
-  const Case cases[] = {{18.0f, 6.0f, 28.0f}, {18.0f, 79.0f, 28.0f}, {92.0f, 6.0f, 60.0f},
-                        {1.0f, 1.0f, 6.3f},   {54.0f, 29.0f, 2.0f},  {8.0f, 2.0f, 120.0f}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "ZP=" << c.ZP << " ZT=" << c.ZT << " v=" << c.v);
-    const double ZP = c.ZP, ZT = c.ZT, v = c.v;
-    const double a = 0.111 * ZP;
-    // K1 takes e^a, K2 and K3 both e^(a/1.5).
-    const double K[3] = {std::sqrt(10.96 * v * v * std::exp(a) / std::pow(ZP, 1.946)),
-                         std::sqrt(10.96 * v * v * std::exp(a / 1.5) / std::pow(ZP / 2, 1.946)),
-                         std::sqrt(10.96 * v * v * std::exp(a / 1.5) / std::pow(ZP / 3, 1.946))};
-    const auto F = [&](double Kn, double constant) {
-      return std::pow(Kn / ZT, 2) * std::exp(-constant * ZT / std::pow(v, 2.1)) *
-             std::pow(1.0 - std::exp(-std::pow(ZT / Kn, 2.5)), 0.8);
-    };
-    const CorrectionFactors got = correctionFactors(c.ZP, c.ZT, c.v);
-    for (int n = 0; n < 3; ++n) {
-      // 1 − e^(−(ZT/K)^2.5) loses digits in single precision when ZT is small beside K.
-      const double tolerance = 1e-5 + 2e-7 / (1.0 - std::exp(-std::pow(ZT / K[n], 2.5)));
-      EXPECT_NEAR(static_cast<double>(got.ionization[n]) / F(K[n], 0.735), 1.0, tolerance) << "Fi" << n + 1;
-      EXPECT_NEAR(static_cast<double>(got.excitation[n]) / F(K[n], 1.06), 1.0, tolerance) << "Fe" << n + 1;
+TEST(CorrectionFactorsTest, AgreeWithIndependentDoublePrecisionEvaluationOverTheInputRange) {
+  // Light targets beside fast, heavy projectiles make (ZT/K)^2.5 tiny: the saturation bracket
+  // must keep its digits there (bare uranium on beryllium at 300 MeV/u, hydrogen on hydrogen
+  // at 5000 MeV/u).
+  for (const float ZP : {1.0f, 2.0f, 8.0f, 18.0f, 36.0f, 54.0f, 92.0f}) {
+    for (const float ZT : {1.0f, 4.0f, 6.0f, 13.0f, 29.0f, 79.0f, 92.0f}) {
+      for (const float E : {0.01f, 0.1f, 1.0f, 10.0f, 100.0f, 300.0f, 301.0f, 1000.0f, 5000.0f}) {
+        const float vf = kinematics(E).v;
+        const double v = vf, zp = ZP, zt = ZT;
+        const double a = 0.111 * zp;
+        // K1 takes e^a, K2 and K3 both e^(a/1.5).
+        const double K[3] = {std::sqrt(10.96 * v * v * std::exp(a) / std::pow(zp, 1.946)),
+                             std::sqrt(10.96 * v * v * std::exp(a / 1.5) / std::pow(zp / 2, 1.946)),
+                             std::sqrt(10.96 * v * v * std::exp(a / 1.5) / std::pow(zp / 3, 1.946))};
+        const auto F = [&](double Kn, double constant) {
+          return std::pow(Kn / zt, 2) * std::exp(-constant * zt / std::pow(v, 2.1)) *
+                 std::pow(-std::expm1(-std::pow(zt / Kn, 2.5)), 0.8);
+        };
+        const CorrectionFactors got = correctionFactors(ZP, ZT, vf);
+        for (int n = 0; n < 3; ++n) {
+          for (const auto& [value, constant] : {std::pair{got.ionization[n], 0.735}, {got.excitation[n], 1.06}}) {
+            const double want = F(K[n], constant);
+            if (want <= 1e-30) continue;
+            EXPECT_NEAR(static_cast<double>(value) / want, 1.0, 1e-5)
+                << "ZP=" << ZP << " ZT=" << ZT << " E=" << E << " n=" << n + 1 << " c=" << constant;
+          }
+        }
+      }
     }
   }
 }

@@ -14,30 +14,33 @@ void expectAgreement(const Collision& c, double tolerance) {
       doublemodel::rec({c.ZP, c.mean.y1s, c.mean.y2, c.mean.y3}, c.ZT, c.energy);
   for (int k = 0; k < 3; ++k) {
     EXPECT_TRUE(std::isfinite(got[k]));
-    EXPECT_GT(want[k], 0.0);
+    if (want[k] <= 1e-30) continue;  // the 2p3/2 level of a neutral H or He is unbound
     EXPECT_NEAR(static_cast<double>(got[k]) / want[k], 1.0, tolerance) << "R" << k;
   }
 }
 
-TEST(RecCapture, AgreesWithIndependentDiracAndStobbeEvaluation) {
-  // The Dirac form 1 − [1 + t²]^(−1/2) cancels in single precision for small charges, and β
-  // cancels at low energy, so the cases keep charges of 10 or more and state the tolerance
-  // each one's rounding allows.
-  struct Case {
-    float ZP, y1s, y2, y3, ZT, E;
-    double tolerance;
+TEST(RecCapture, AgreesWithIndependentDiracAndStobbeEvaluationOverTheInputRange) {
+  // Small effective charges (a bare proton, the 2s of neutral helium) and fast electrons (small
+  // η) are where single precision would cancel. Below a few MeV/u the velocity itself, from
+  // 1 − γ⁻² near 0, limits the agreement, so the slow case has its own tolerance.
+  struct Dressing {
+    float y1s, y2, y3;
   };
-  const Case cases[] = {
-      {18.0f, 0.0f, 0.0f, 0.0f, 6.0f, 20.0f, 2e-5},     // bare
-      {18.0f, 1.3f, 2.4f, 0.6f, 22.0f, 10.0f, 1e-4},    // partly dressed
-      {54.0f, 2.0f, 8.0f, 5.5f, 79.0f, 100.0f, 2e-5},   // three different effective charges
-      {92.0f, 0.0f, 0.0f, 0.0f, 29.0f, 1000.0f, 2e-5},  // relativistic binding and velocity
-      {92.0f, 2.0f, 1.0f, 0.0f, 6.0f, 0.1f, 1e-3},      // slow: β from 1 − γ⁻² near 0
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "ZP=" << c.ZP << " ZT=" << c.ZT << " E=" << c.E);
-    expectAgreement(collisionOf(c.ZP, c.y1s, c.y2, c.y3, c.ZT, c.E), c.tolerance);
+  const Dressing dressings[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {2, 8, 0}, {2, 8, 18}};
+  for (const float ZP : {1.0f, 2.0f, 6.0f, 18.0f, 54.0f, 92.0f}) {
+    for (const Dressing& d : dressings) {
+      if (d.y1s + d.y2 + d.y3 > ZP) continue;
+      for (const float ZT : {1.0f, 6.0f, 79.0f}) {
+        for (const float E : {10.0f, 50.0f, 300.0f, 1000.0f, 5000.0f}) {
+          SCOPED_TRACE(testing::Message() << "ZP=" << ZP << " y=" << d.y1s << "," << d.y2 << "," << d.y3
+                                          << " ZT=" << ZT << " E=" << E);
+          expectAgreement(collisionOf(ZP, d.y1s, d.y2, d.y3, ZT, E), 1e-5);
+        }
+      }
+    }
   }
+  SCOPED_TRACE("slow");
+  expectAgreement(collisionOf(92.0f, 2.0f, 1.0f, 0.0f, 6.0f, 0.1f), 1e-3);
 }
 
 TEST(RecCapture, NeutralHydrogenAndHeliumStayFinite) {

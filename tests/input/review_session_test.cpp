@@ -150,8 +150,9 @@ TEST_F(ReviewSession, ReplacedValuesBecomeFactorsOnTheComputedOnes) {
                            table(adjusted) + kReplaceAgainQuestion + kRecheckQuestion);
   EXPECT_EQ(s.set.userFactor, adjusted.userFactor);
   EXPECT_EQ(s.set.reference, adjusted.reference);
-  EXPECT_EQ(s.set.reference[12], 123.5f);
-  EXPECT_EQ(s.set.ionization[0], 123.5f + at10.set.reference[18]);
+  // The factor times the computed value gives the typed value back, to its rounding.
+  EXPECT_FLOAT_EQ(s.set.reference[12], 123.5f);
+  EXPECT_EQ(s.set.ionization[0], s.set.reference[12] + at10.set.reference[18]);
   EXPECT_EQ(s.set.excitation, adjusted.excitation);
   EXPECT_TRUE(adjustedByUser(s.set));
 }
