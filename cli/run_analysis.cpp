@@ -52,6 +52,10 @@ ChargeMoments chargeMoments(const ThicknessRow& row, int32_t ZP) {
   return {mean, std::sqrt(second / sum)};
 }
 
+std::string percentagePointsText(double points) {
+  return shortestText(points) + (points == 1.0 ? " percentage point" : " percentage points");
+}
+
 Equilibrium findEquilibrium(const std::vector<ThicknessRow>& rows, double tolerance) {
   Equilibrium equilibrium;
   equilibrium.tolerance = tolerance;
@@ -66,12 +70,14 @@ Equilibrium findEquilibrium(const std::vector<ThicknessRow>& rows, double tolera
   const float from = rows[settled].thickness;
   const float end = rows.back().thickness;
   equilibrium.settledFrom = from;
-  if (settled + 1 == rows.size()) {
-    equilibrium.reason = "the fractions still move by more than " + shortestText(tolerance) +
-                         " percentage points at the end of the run";
+  if (rows.size() == 1) {
+    equilibrium.reason = "the run has a single output thickness";
+  } else if (settled + 1 == rows.size()) {
+    equilibrium.reason = "the fractions still move by more than " + percentagePointsText(tolerance) +
+                         " at the end of the run";
   } else if (!(from <= end / 2.0f)) {
-    equilibrium.reason = "the fractions stay within " + shortestText(tolerance) +
-                         " percentage points of the exit distribution only from " + shortestText(from) +
+    equilibrium.reason = "the fractions stay within " + percentagePointsText(tolerance) +
+                         " of the exit distribution only from " + shortestText(from) +
                          " µg/cm², in the second half of the run; a thicker target would tell whether they have settled";
   } else {
     equilibrium.thickness = from;

@@ -45,6 +45,9 @@ inline constexpr double kDefaultEquilibriumTolerance = 1.0;  // percentage point
 
 Equilibrium findEquilibrium(const std::vector<ThicknessRow>& rows, double tolerance);
 
+// "1 percentage point", "0.5 percentage points".
+std::string percentagePointsText(double points);
+
 // A charge state's largest fraction (percent) in a run and the first thickness where it occurs.
 struct ChargeMaximum {
   int32_t charge = 0;

@@ -89,7 +89,7 @@ std::string thicknessText(float thickness) { return shortestText(thickness) + " 
 std::string equilibriumText(const Equilibrium& equilibrium) {
   if (equilibrium.thickness) {
     return "Equilibrium: reached at " + thicknessText(*equilibrium.thickness) + " (every fraction within " +
-           shortestText(equilibrium.tolerance) + " percentage points of the exit distribution from there on)\n";
+           percentagePointsText(equilibrium.tolerance) + " of the exit distribution from there on)\n";
   }
   return "Equilibrium: not reached (" + equilibrium.reason + ")\n";
 }

@@ -27,7 +27,7 @@ std::string electronLimitWarning(const std::vector<ThicknessRow>& rows) {
       largest = &row;
     }
   }
-  if (largest == nullptr || !(static_cast<double>(largest->fractions.back()) > kLimitFraction)) {
+  if (largest == nullptr || !(largest->fractions.back() > kLimitFraction)) {
     return {};
   }
   return fixedText(static_cast<double>(largest->fractions.back()), 2) + " % of the ions carry 28 electrons at " +

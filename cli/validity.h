@@ -21,7 +21,7 @@
 #include "cli/run_records.h"
 
 inline constexpr double kLargestZOverV = 2.0;
-inline constexpr double kLimitFraction = 0.1;  // percent of the ions with 28 electrons
+inline constexpr float kLimitFraction = 0.1f;  // percent of the ions with 28 electrons
 inline constexpr double kLowestTrustedEnergy = 1.0;     // MeV/u
 inline constexpr double kHighestTrustedEnergy = 1000.0; // MeV/u
 
