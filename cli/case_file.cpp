@@ -33,29 +33,39 @@ std::string foundText(const toml::node& node) {
   }
 }
 
-// A finite number of the file (integer or floating point) that a float can hold.
-std::optional<float> floatOf(const toml::node& node) {
+std::optional<std::string> textOf(const toml::node& node) {
+  return node.is_string() ? node.value<std::string>() : std::nullopt;
+}
+
+std::optional<bool> booleanOf(const toml::node& node) {
+  return node.is_boolean() ? node.value<bool>() : std::nullopt;
+}
+
+// An integer or floating-point value of the file as a double.
+std::optional<double> numberOf(const toml::node& node) {
   if (!node.is_number()) {
     return std::nullopt;
   }
-  const double value = node.is_integer() ? static_cast<double>(*node.value<int64_t>()) : *node.value<double>();
-  if (!std::isfinite(value) || std::abs(value) > static_cast<double>(FLT_MAX)) {
+  return node.is_integer() ? static_cast<double>(*node.value<int64_t>()) : *node.value<double>();
+}
+
+// A finite number of the file (integer or floating point) that a float can hold.
+std::optional<float> floatOf(const toml::node& node) {
+  const std::optional<double> value = numberOf(node);
+  if (!value || !std::isfinite(*value) || std::abs(*value) > static_cast<double>(FLT_MAX)) {
     return std::nullopt;
   }
-  return static_cast<float>(value);
+  return static_cast<float>(*value);
 }
 
 // A whole number of the file (an integer, or a floating-point number without fraction) that an
 // int32_t can hold.
 std::optional<int32_t> wholeOf(const toml::node& node) {
-  if (!node.is_number()) {
+  const std::optional<double> value = numberOf(node);
+  if (!value || !(std::floor(*value) == *value && std::abs(*value) <= std::numeric_limits<int32_t>::max())) {
     return std::nullopt;
   }
-  const double value = node.is_integer() ? static_cast<double>(*node.value<int64_t>()) : *node.value<double>();
-  if (!(std::floor(value) == value && std::abs(value) <= std::numeric_limits<int32_t>::max())) {
-    return std::nullopt;
-  }
-  return static_cast<int32_t>(value);
+  return static_cast<int32_t>(*value);
 }
 
 // The keys of a table in the order they stand in the file, so that the first problem
@@ -152,96 +162,60 @@ class CaseParser {
     }
   }
 
-  Setting<float> number(const toml::table& table, const std::string& name, const char* key, const std::string& accepted) {
+  // The value of the key in the section, or none when the key is not there; a value that
+  // `convert` does not take is a problem.
+  template <typename T>
+  Setting<T> read(const toml::table& table, const std::string& name, const char* key,
+                  std::optional<T> (*convert)(const toml::node&), const std::string& accepted) {
     const toml::node* node = table.get(key);
     if (node == nullptr) {
       return std::nullopt;
     }
     const std::string where = origin(*node, name + "." + key);
-    const auto value = floatOf(*node);
+    const std::optional<T> value = convert(*node);
     if (!value) {
       fail(where, foundText(*node), accepted);
       return std::nullopt;
     }
-    return Given<float>{*value, where};
-  }
-
-  Setting<int32_t> whole(const toml::table& table, const std::string& name, const char* key, const std::string& accepted) {
-    const toml::node* node = table.get(key);
-    if (node == nullptr) {
-      return std::nullopt;
-    }
-    const std::string where = origin(*node, name + "." + key);
-    const auto value = wholeOf(*node);
-    if (!value) {
-      fail(where, foundText(*node), accepted);
-      return std::nullopt;
-    }
-    return Given<int32_t>{*value, where};
-  }
-
-  Setting<std::string> text(const toml::table& table, const std::string& name, const char* key, const std::string& accepted) {
-    const toml::node* node = table.get(key);
-    if (node == nullptr) {
-      return std::nullopt;
-    }
-    const std::string where = origin(*node, name + "." + key);
-    if (!node->is_string()) {
-      fail(where, foundText(*node), accepted);
-      return std::nullopt;
-    }
-    return Given<std::string>{*node->value<std::string>(), where};
-  }
-
-  Setting<bool> boolean(const toml::table& table, const std::string& name, const char* key) {
-    const toml::node* node = table.get(key);
-    if (node == nullptr) {
-      return std::nullopt;
-    }
-    const std::string where = origin(*node, name + "." + key);
-    if (!node->is_boolean()) {
-      fail(where, foundText(*node), "true or false");
-      return std::nullopt;
-    }
-    return Given<bool>{*node->value<bool>(), where};
+    return Given<T>{*value, where};
   }
 
   void body(const toml::table& table, const std::string& name, BodySettings& body) {
-    body.element = text(table, name, "element", "an element symbol in quotes, from \"H\" to \"U\"");
-    body.z = whole(table, name, "z", "the atomic number, a whole number from 1 to 92");
-    body.mass = number(table, name, "mass", "the atomic mass in u, a number");
+    body.element = read(table, name, "element", textOf, "an element symbol in quotes, from \"H\" to \"U\"");
+    body.z = read(table, name, "z", wholeOf, "the atomic number, a whole number from 1 to 92");
+    body.mass = read(table, name, "mass", floatOf, "the atomic mass in u, a number");
   }
 
   void projectile(const toml::table& table) {
     onlyKeys(table, "projectile", {"element", "z", "charge", "mass", "energy"});
     body(table, "projectile", settings_.projectile);
-    settings_.charge = whole(table, "projectile", "charge", "the incident charge, a whole number");
-    settings_.energy = number(table, "projectile", "energy", "the incident energy in MeV/u, a number");
+    settings_.charge = read(table, "projectile", "charge", wholeOf, "the incident charge, a whole number");
+    settings_.energy = read(table, "projectile", "energy", floatOf, "the incident energy in MeV/u, a number");
   }
 
   void target(const toml::table& table) {
     onlyKeys(table, "target", {"element", "z", "mass", "density", "thickness"});
     body(table, "target", settings_.target);
-    settings_.density = number(table, "target", "density", "the density in g/cm³, a number");
-    settings_.thickness = number(table, "target", "thickness", "the thickness in mg/cm², a number");
+    settings_.density = read(table, "target", "density", floatOf, "the density in g/cm³, a number");
+    settings_.thickness = read(table, "target", "thickness", floatOf, "the thickness in mg/cm², a number");
   }
 
   void steps(const toml::table& table) {
     onlyKeys(table, "steps", {"min", "max"});
-    settings_.minStep = number(table, "steps", "min", "the smallest thickness step in µg/cm², a number");
-    settings_.maxStep = number(table, "steps", "max", "the largest thickness step in µg/cm², a number");
+    settings_.minStep = read(table, "steps", "min", floatOf, "the smallest thickness step in µg/cm², a number");
+    settings_.maxStep = read(table, "steps", "max", floatOf, "the largest thickness step in µg/cm², a number");
   }
 
   void tolerance(const toml::table& table) {
     onlyKeys(table, "tolerance", {"relative", "absolute"});
-    settings_.relative = number(table, "tolerance", "relative", "the relative tolerance erel, a number");
-    settings_.absolute = number(table, "tolerance", "absolute", "the absolute threshold erabs, a number");
+    settings_.relative = read(table, "tolerance", "relative", floatOf, "the relative tolerance erel, a number");
+    settings_.absolute = read(table, "tolerance", "absolute", floatOf, "the absolute threshold erabs, a number");
   }
 
   void stopping(const toml::table& table) {
     onlyKeys(table, "stopping", {"points", "table"});
     settings_.stoppingPoints = stoppingPoints(table);
-    settings_.stoppingTable = text(table, "stopping", "table", "the name of a two-column table file, in quotes");
+    settings_.stoppingTable = read(table, "stopping", "table", textOf, "the name of a two-column table file, in quotes");
     if (settings_.stoppingTable) {
       const std::filesystem::path path(settings_.stoppingTable->value);
       settings_.stoppingTable->value = (path.is_absolute() ? path : folder_ / path).string();
@@ -308,8 +282,8 @@ class CaseParser {
 
   void output(const toml::table& table) {
     onlyKeys(table, "output", {"classic", "full_report"});
-    settings_.classic = boolean(table, "output", "classic");
-    settings_.fullReport = boolean(table, "output", "full_report");
+    settings_.classic = read(table, "output", "classic", booleanOf, "true or false");
+    settings_.fullReport = read(table, "output", "full_report", booleanOf, "true or false");
   }
 
   std::string source_;

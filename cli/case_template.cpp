@@ -7,7 +7,24 @@
 
 namespace {
 
-std::string number(double value) { return shortestText(static_cast<float>(value)); }
+constexpr size_t kCommentColumn = 20;
+
+// A TOML number with the shortest digits of the float, written as a float ("1000.0").
+std::string number(float value) {
+  std::string text = shortestText(value);
+  if (text.find_first_of(".e") == std::string::npos) {
+    text += ".0";
+  }
+  return text;
+}
+
+std::string number(double value) { return number(static_cast<float>(value)); }
+
+// A key line with its comment in the comment column.
+std::string keyLine(const std::string& assignment, const std::string& comment) {
+  const size_t padding = assignment.size() < kCommentColumn ? kCommentColumn - assignment.size() : 1;
+  return assignment + std::string(padding, ' ') + "# " + comment + "\n";
+}
 
 std::string crossSectionLines() {
   std::string lines;
@@ -27,27 +44,27 @@ std::string caseTemplate() {
          "# Every key can also be given as an option of `korvel run`, which then wins over the file.\n"
          "# Keys whose comment says \"default\" may be left out; they then take the value shown.\n"
          "\n"
-         "[projectile]\n"
-         "element = \"Kr\"      # element symbol; or give the atomic number instead: z = 36\n"
-         "charge = 26         # incident charge state; at most 28 electrons: charge >= z - 28\n"
-         "mass = " + number(krypton.isotopeMass) + "      # u; default: the mass of the most abundant isotope\n"
-         "energy = 20.0       # incident energy in MeV/u, at least 0.01\n"
+         "[projectile]\n" +
+         keyLine("element = \"Kr\"", "element symbol; or give the atomic number instead: z = 36") +
+         keyLine("charge = 26", "incident charge state; at most 28 electrons: charge >= z - 28") +
+         keyLine("mass = " + number(krypton.isotopeMass), "u; default: the mass of the most abundant isotope") +
+         keyLine("energy = 20.0", "incident energy in MeV/u, at least 0.01") +
          "\n"
-         "[target]\n"
-         "element = \"C\"       # element symbol; or z = 6\n"
-         "mass = " + number(*carbon.standardAtomicWeight) + "        # u; default: the standard atomic weight\n"
-         "density = " + number(*carbon.density) +
-         "       # g/cm³; default: the usual solid density (here graphite); required for gases\n"
-         "thickness = 5.0     # mg/cm²; the run goes from 0 to this thickness\n"
+         "[target]\n" +
+         keyLine("element = \"C\"", "element symbol; or z = 6") +
+         keyLine("mass = " + number(*carbon.standardAtomicWeight), "u; default: the standard atomic weight") +
+         keyLine("density = " + number(*carbon.density),
+                 "g/cm³; default: the usual solid density (here graphite); required for gases") +
+         keyLine("thickness = 5.0", "mg/cm²; the run goes from 0 to this thickness") +
          "\n"
-         "[steps]\n"
-         "min = " + shortestText(kDefaultMinStep) + "           # smallest thickness step in µg/cm²; default\n"
-         "max = " + shortestText(kDefaultMaxStep) + "          # largest thickness step in µg/cm²; default\n"
+         "[steps]\n" +
+         keyLine("min = " + number(kDefaultMinStep), "smallest thickness step in µg/cm²; default") +
+         keyLine("max = " + number(kDefaultMaxStep), "largest thickness step in µg/cm²; default") +
          "\n"
-         "[tolerance]\n"
-         "relative = " + shortestText(kDefaultRelative) + "   # erel; default\n"
-         "absolute = " + shortestText(kDefaultAbsolute) +
-         "    # erabs; the populations P are kept to erel * max(P, erabs); default\n"
+         "[tolerance]\n" +
+         keyLine("relative = " + number(kDefaultRelative), "erel; default") +
+         keyLine("absolute = " + number(kDefaultAbsolute),
+                 "erabs; the populations P are kept to erel * max(P, erabs); default") +
          "\n"
          "# The energy loss in the target. Without [stopping] the energy stays the incident one.\n"
          "# Either two points of a straight stopping line, [energy MeV/u, stopping power MeV/(mg/cm²)]\n"
@@ -64,7 +81,7 @@ std::string caseTemplate() {
          "[cross_sections]\n" +
          crossSectionLines() +
          "\n"
-         "[output]\n"
-         "classic = false     # also write the six classic result files (KOR06.PRN ...) to the output folder; default\n"
-         "full_report = true  # the classic files' full title page (true) or reduced printing (false); default\n";
+         "[output]\n" +
+         keyLine("classic = false", "also write the six classic result files (KOR06.PRN ...) here; default") +
+         keyLine("full_report = true", "the classic files' full title page, or reduced printing (false); default");
 }

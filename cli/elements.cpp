@@ -5,25 +5,25 @@
 #include "cli/strings.h"
 
 // Sources of the figures:
-// - standard atomic weights: the abridged standard atomic weights (five significant figures) of
-//   IUPAC's Commission on Isotopic Abundances and Atomic Weights, 2021 table; for the elements
-//   with an interval (H, Li, B, C, N, O, Mg, Si, S, Cl, Ar, Br, Tl) the abridged value stands in
-//   for the interval;
-// - isotope masses: the Atomic Mass Evaluation 2020 (AME2020), to 0.1 µu and better; the
-//   isotope is the most abundant one of the IUPAC 2013 isotopic compositions;
-// - densities: room-temperature values of the CRC Handbook of Chemistry and Physics and of
-//   the crystal (X-ray) densities from the lattice constants, for the usual form named in the
-//   last column; Al 2.699, Cu 8.96 and Au 19.32 are the values of the ICRU stopping-power
-//   material tables that foil thickness calibrations use, U 19.05 is α-uranium. Bromine and
-//   mercury are liquid at room temperature: their liquid densities (20 °C and 25 °C) are given,
-//   since a target of them is a condensed layer of that density. Gallium and caesium, which
-//   melt just above room temperature, have their solid densities.
+// - standard atomic weights: the abridged standard atomic weights of IUPAC's Commission on
+//   Isotopic Abundances and Atomic Weights (2021), five significant figures; for the elements
+//   whose weight is an interval (H, Li, B, C, N, O, Mg, Si, S, Cl, Ar, Br, Tl) the abridged value
+//   stands for it; Tc, Pm, Po, At, Rn, Fr, Ra and Ac have none;
+// - isotope masses: the Atomic Mass Evaluation AME2020, to 0.1 µu; the isotope is the most
+//   abundant one of the IUPAC isotopic compositions or, for an element without a stable
+//   isotope, the one of its conventional mass number ([98] for Tc, [209] for Po …);
+// - densities: room-temperature densities of the CRC Handbook of Chemistry and Physics; where
+//   the handbooks differ in the last digit, the crystal density from the lattice constants
+//   (Al 2.699 and Au 19.32 as in the stopping-power material tables, U 19.05 of alpha uranium).
+//   Bromine and mercury are liquid at room temperature: a target of them is a condensed layer,
+//   so their liquid densities are given (3.103 at 20 °C, 13.53 at 25 °C). Gallium and caesium,
+//   which melt just above room temperature, have their solid densities.
 namespace {
 
 constexpr std::optional<double> kNone = std::nullopt;
 
 constexpr std::array<Element, kHeaviestElement> kElements{{
-    // Z  symbol name            weight    isotope mass        density form
+    // Z, symbol, name, standard atomic weight (u), isotope mass number and mass (u), density (g/cm³), its form
     {1, "H", "Hydrogen", 1.0080, 1, 1.00782503, kNone, ""},
     {2, "He", "Helium", 4.0026, 4, 4.00260325, kNone, ""},
     {3, "Li", "Lithium", 6.94, 7, 7.01600344, 0.534, ""},

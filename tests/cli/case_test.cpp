@@ -8,6 +8,7 @@
 #include "cli/case_template.h"
 #include "cli/elements.h"
 #include "input/parameter_file.h"
+#include "tests/cli/outcome.h"
 #include "tests/support/program_folder.h"
 
 namespace {
@@ -21,14 +22,7 @@ constexpr const char* kMinimalCase =
     "element = \"C\"\n"
     "thickness = 5.0\n";
 
-CaseSettings settingsOf(const std::string& text) {
-  auto parsed = parseCase(text, "case.toml", "cases");
-  if (const Problem* problem = std::get_if<Problem>(&parsed)) {
-    ADD_FAILURE() << problem->message;
-    return {};
-  }
-  return std::get<CaseSettings>(parsed);
-}
+CaseSettings settingsOf(const std::string& text) { return valueOf(parseCase(text, "case.toml", "cases")); }
 
 // The problem that a case text gives, from the reader or from the resolution.
 Problem problemOf(const std::string& text) {
@@ -44,14 +38,7 @@ Problem problemOf(const std::string& text) {
   return {};
 }
 
-CaseInputs inputsOf(const CaseSettings& settings) {
-  auto resolved = resolveCase(settings);
-  if (const Problem* problem = std::get_if<Problem>(&resolved)) {
-    ADD_FAILURE() << problem->message;
-    return {};
-  }
-  return std::get<CaseInputs>(resolved);
-}
+CaseInputs inputsOf(const CaseSettings& settings) { return valueOf(resolveCase(settings)); }
 
 CaseInputs minimalInputs() {
   CaseInputs inputs;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/case_file.h"
+#include "tests/cli/outcome.h"
 
 namespace {
 
@@ -15,14 +16,7 @@ RunOptions parsed(const std::string& line) {
   return options;
 }
 
-CaseSettings settingsOf(const RunOptions& options) {
-  auto settings = optionSettings(options);
-  if (const Problem* problem = std::get_if<Problem>(&settings)) {
-    ADD_FAILURE() << problem->message;
-    return {};
-  }
-  return std::get<CaseSettings>(settings);
-}
+CaseSettings settingsOf(const RunOptions& options) { return valueOf(optionSettings(options)); }
 
 TEST(RunOptions, GiveAWholeCaseWithoutAFile) {
   const RunOptions options = parsed(

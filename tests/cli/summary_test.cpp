@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/validity.h"
+#include "tests/cli/outcome.h"
 #include "tests/cli/run_fixtures.h"
 
 namespace {
@@ -18,12 +19,7 @@ CaseInputs carbonOnGold() {
 }
 
 RunSummary summaryOf(const std::vector<ThicknessRow>& rows, std::optional<int32_t> best) {
-  auto summary = summarizeRun(carbonOnGold(), rows, kDefaultEquilibriumTolerance, best);
-  if (const Problem* problem = std::get_if<Problem>(&summary)) {
-    ADD_FAILURE() << problem->message;
-    return {};
-  }
-  return std::get<RunSummary>(summary);
+  return valueOf(summarizeRun(carbonOnGold(), rows, kDefaultEquilibriumTolerance, best));
 }
 
 std::vector<ThicknessRow> settlingRun() {
