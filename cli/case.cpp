@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "cli/elements.h"
-#include "cli/reference_entries.h"
 #include "cli/stopping_table.h"
 #include "cli/strings.h"
 #include "input/input_checks.h"
