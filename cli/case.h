@@ -1,0 +1,123 @@
+#pragma once
+// A case of `korvel run`: the settings as the user gave them (case file, then command-line
+// options on top), and the inputs of the calculation that they resolve to, with every default
+// filled in and every value checked.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/problem.h"
+#include "input/run_parameters.h"
+#include "kinetics/cross_section_set.h"
+
+// A point of a stopping-power line: energy (MeV/u) and stopping power (MeV/(mg/cm²)).
+struct StoppingPoint {
+  float energy = 0.0f;
+  float stoppingPower = 0.0f;
+  bool operator==(const StoppingPoint&) const = default;
+};
+
+// ---- The settings as given ----
+
+// One value as the user gave it, with where: "case.toml:4:10: projectile.charge" or "--charge".
+template <typename T>
+struct Given {
+  T value;
+  std::string origin;
+};
+template <typename T>
+using Setting = std::optional<Given<T>>;
+
+// The projectile or the target: the element by symbol and/or atomic number, and its mass (u).
+struct BodySettings {
+  Setting<std::string> element;
+  Setting<int32_t> z;
+  Setting<float> mass;
+};
+
+struct CaseSettings {
+  std::string source;  // the case file's name, for the messages about missing values; may be empty
+  BodySettings projectile;
+  Setting<int32_t> charge;
+  Setting<float> energy;     // MeV/u
+  BodySettings target;
+  Setting<float> density;    // g/cm³
+  Setting<float> thickness;  // mg/cm²
+  Setting<float> minStep, maxStep;    // µg/cm²
+  Setting<float> relative, absolute;  // erel, erabs
+  Setting<std::array<StoppingPoint, 2>> stoppingPoints;
+  Setting<std::string> stoppingTable;  // path of the two-column table, as it is to be opened
+  std::array<Setting<float>, kReferenceEntries> factors;  // by reference entry
+  Setting<bool> classic, fullReport;
+};
+
+// The file's settings with every setting of the options put in their place. Options that name
+// the element of a body take the place of the file's element and atomic number; the file's mass
+// of that body (and the file's target density) then go too unless the option names the same
+// element, since they belong to the file's element. Stopping points and table replace each other.
+CaseSettings withOverrides(CaseSettings file, const CaseSettings& options);
+
+// ---- The resolved inputs ----
+
+// Defaults of the steps and tolerances: the values of the shipped parameter file data/ruziri.dat.
+inline constexpr float kDefaultMinStep = 1.0f;      // µg/cm²
+inline constexpr float kDefaultMaxStep = 1000.0f;   // µg/cm²
+inline constexpr float kDefaultRelative = 1.0e-4f;  // erel
+inline constexpr float kDefaultAbsolute = 1.0e-7f;  // erabs
+inline constexpr int32_t kLinesPerPage = 64;        // of the classic files' full report
+
+// The most electrons the state space holds.
+inline constexpr int32_t kMostElectrons = 28;
+
+// The lowest charge a projectile of atomic number ZP can have: ZP − 28, or 0.
+int32_t lowestCharge(int32_t ZP);
+
+enum class StoppingModel { kOff, kTwoPoints, kTable };
+
+struct StoppingInputs {
+  StoppingModel model = StoppingModel::kOff;
+  std::vector<StoppingPoint> points;  // the two points, or the table's rows by rising energy
+  std::string table;                  // the table's path as given, with the table model
+  bool operator==(const StoppingInputs&) const = default;
+};
+
+struct ProjectileInputs {
+  int32_t Z = 0;
+  int32_t charge = 0;
+  float mass = 0.0f;    // u
+  float energy = 0.0f;  // incident energy, MeV/u
+  bool operator==(const ProjectileInputs&) const = default;
+};
+
+struct TargetInputs {
+  int32_t Z = 0;
+  float mass = 0.0f;       // u
+  float density = 0.0f;    // g/cm³
+  float thickness = 0.0f;  // mg/cm²
+  bool operator==(const TargetInputs&) const = default;
+};
+
+struct CaseInputs {
+  ProjectileInputs projectile;
+  TargetInputs target;
+  float minStep = kDefaultMinStep;  // µg/cm²
+  float maxStep = kDefaultMaxStep;  // µg/cm²
+  float erel = kDefaultRelative;
+  float erabs = kDefaultAbsolute;
+  StoppingInputs stopping;
+  std::array<float, kReferenceEntries> userFactor = CrossSectionSet{}.userFactor;
+  bool classic = false;
+  bool fullReport = true;
+  bool operator==(const CaseInputs&) const = default;
+};
+
+// The inputs of the settings, or the first problem: an invalid or missing value (with the
+// settings' source named), a table file that cannot be read, or a value the calculation
+// refuses (the classic input checks and the 28-electron limit).
+Outcome<CaseInputs> resolveCase(const CaseSettings& settings);
+
+// The classic record of the inputs, maximum thickness in mg/cm² as the parameter file keeps it.
+// With a stopping table, the two points are those of the table's segment at the incident energy.
+RunParameters runParameters(const CaseInputs& inputs);

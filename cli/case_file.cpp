@@ -1,0 +1,308 @@
+#include "cli/case_file.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "cli/reference_entries.h"
+#include "cli/strings.h"
+
+namespace {
+
+constexpr const char* kSections = "[projectile], [target], [steps], [tolerance], [stopping], [cross_sections], [output]";
+
+// What a value of the file was, in the words of a message.
+std::string foundText(const toml::node& node) {
+  switch (node.type()) {
+    case toml::node_type::string: return "the text \"" + *node.value<std::string>() + "\"";
+    case toml::node_type::integer: return std::to_string(*node.value<int64_t>());
+    case toml::node_type::floating_point: return shortestText(*node.value<double>());
+    case toml::node_type::boolean: return *node.value<bool>() ? "true" : "false";
+    case toml::node_type::array: return "an array of " + std::to_string(node.as_array()->size()) + " values";
+    case toml::node_type::table: return "a table";
+    default: return "a date or time";
+  }
+}
+
+std::optional<std::string> textOf(const toml::node& node) {
+  return node.is_string() ? node.value<std::string>() : std::nullopt;
+}
+
+std::optional<bool> booleanOf(const toml::node& node) {
+  return node.is_boolean() ? node.value<bool>() : std::nullopt;
+}
+
+// An integer or floating-point value of the file as a double.
+std::optional<double> numberOf(const toml::node& node) {
+  if (!node.is_number()) {
+    return std::nullopt;
+  }
+  return node.is_integer() ? static_cast<double>(*node.value<int64_t>()) : *node.value<double>();
+}
+
+// A finite number of the file (integer or floating point) that a float can hold.
+std::optional<float> floatOf(const toml::node& node) {
+  const std::optional<double> value = numberOf(node);
+  if (!value || !std::isfinite(*value) || std::abs(*value) > static_cast<double>(FLT_MAX)) {
+    return std::nullopt;
+  }
+  return static_cast<float>(*value);
+}
+
+// A whole number of the file (an integer, or a floating-point number without fraction) that an
+// int32_t can hold.
+std::optional<int32_t> wholeOf(const toml::node& node) {
+  const std::optional<double> value = numberOf(node);
+  if (!value || !(std::floor(*value) == *value && std::abs(*value) <= std::numeric_limits<int32_t>::max())) {
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(*value);
+}
+
+// The keys of a table in the order they stand in the file, so that the first problem
+// reported is the first one in the file.
+std::vector<std::pair<const toml::key*, const toml::node*>> inFileOrder(const toml::table& table) {
+  std::vector<std::pair<const toml::key*, const toml::node*>> entries;
+  for (const auto& [key, node] : table) {
+    entries.emplace_back(&key, &node);
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    const toml::source_position& pa = a.first->source().begin;
+    const toml::source_position& pb = b.first->source().begin;
+    return pa.line != pb.line ? pa.line < pb.line : pa.column < pb.column;
+  });
+  return entries;
+}
+
+class CaseParser {
+ public:
+  CaseParser(const std::string& source, const std::filesystem::path& folder) : source_(source), folder_(folder) {}
+
+  Outcome<CaseSettings> parse(std::string_view text) {
+    toml::table document;
+    try {
+      document = toml::parse(text, source_);
+    } catch (const toml::parse_error& error) {
+      return problemAt(ProblemKind::kInvalidInput, position(error.source()), "a TOML syntax error (" +
+                       std::string(error.description()) + ")", "a case file in TOML syntax");
+    }
+    settings_.source = source_;
+    for (const auto& [key, node] : inFileOrder(document)) {
+      section(std::string(key->str()), key->source(), *node);
+    }
+    if (problem_) {
+      return *problem_;
+    }
+    return settings_;
+  }
+
+ private:
+  std::string position(const toml::source_region& region) const {
+    return source_ + ":" + std::to_string(region.begin.line) + ":" + std::to_string(region.begin.column);
+  }
+
+  std::string origin(const toml::node& node, const std::string& key) const {
+    return position(node.source()) + ": " + key;
+  }
+
+  void fail(const std::string& where, const std::string& found, const std::string& accepted) {
+    if (!problem_) {
+      problem_ = problemAt(ProblemKind::kInvalidInput, where, found, accepted);
+    }
+  }
+
+  void section(const std::string& name, const toml::source_region& at, const toml::node& node) {
+    const toml::table* table = node.as_table();
+    const bool known = name == "projectile" || name == "target" || name == "steps" || name == "tolerance" ||
+                       name == "stopping" || name == "cross_sections" || name == "output";
+    if (!known || table == nullptr) {
+      fail(position(at) + ": " + name, known ? foundText(node) : "a section or key that a case does not have",
+           std::string("the sections ") + kSections);
+      return;
+    }
+    if (name == "projectile") {
+      projectile(*table);
+    } else if (name == "target") {
+      target(*table);
+    } else if (name == "steps") {
+      steps(*table);
+    } else if (name == "tolerance") {
+      tolerance(*table);
+    } else if (name == "stopping") {
+      stopping(*table);
+    } else if (name == "cross_sections") {
+      crossSections(*table);
+    } else {
+      output(*table);
+    }
+  }
+
+  // Fails on the first key of the section that is not in `keys`.
+  void onlyKeys(const toml::table& table, const std::string& name, std::initializer_list<std::string_view> keys) {
+    for (const auto& [key, node] : inFileOrder(table)) {
+      bool known = false;
+      std::string list;
+      for (std::string_view allowed : keys) {
+        known = known || key->str() == allowed;
+        list += (list.empty() ? "" : ", ") + std::string(allowed);
+      }
+      if (!known) {
+        fail(position(key->source()) + ": " + name + "." + std::string(key->str()),
+             "a key that [" + name + "] does not have", "the keys " + list);
+      }
+    }
+  }
+
+  // The value of the key in the section, or none when the key is not there; a value that
+  // `convert` does not take is a problem.
+  template <typename T>
+  Setting<T> read(const toml::table& table, const std::string& name, const char* key,
+                  std::optional<T> (*convert)(const toml::node&), const std::string& accepted) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) {
+      return std::nullopt;
+    }
+    const std::string where = origin(*node, name + "." + key);
+    const std::optional<T> value = convert(*node);
+    if (!value) {
+      fail(where, foundText(*node), accepted);
+      return std::nullopt;
+    }
+    return Given<T>{*value, where};
+  }
+
+  void body(const toml::table& table, const std::string& name, BodySettings& body) {
+    body.element = read(table, name, "element", textOf, "an element symbol in quotes, from \"H\" to \"U\"");
+    body.z = read(table, name, "z", wholeOf, "the atomic number, a whole number from 1 to 92");
+    body.mass = read(table, name, "mass", floatOf, "the atomic mass in u, a number");
+  }
+
+  void projectile(const toml::table& table) {
+    onlyKeys(table, "projectile", {"element", "z", "charge", "mass", "energy"});
+    body(table, "projectile", settings_.projectile);
+    settings_.charge = read(table, "projectile", "charge", wholeOf, "the incident charge, a whole number");
+    settings_.energy = read(table, "projectile", "energy", floatOf, "the incident energy in MeV/u, a number");
+  }
+
+  void target(const toml::table& table) {
+    onlyKeys(table, "target", {"element", "z", "mass", "density", "thickness"});
+    body(table, "target", settings_.target);
+    settings_.density = read(table, "target", "density", floatOf, "the density in g/cm³, a number");
+    settings_.thickness = read(table, "target", "thickness", floatOf, "the thickness in mg/cm², a number");
+  }
+
+  void steps(const toml::table& table) {
+    onlyKeys(table, "steps", {"min", "max"});
+    settings_.minStep = read(table, "steps", "min", floatOf, "the smallest thickness step in µg/cm², a number");
+    settings_.maxStep = read(table, "steps", "max", floatOf, "the largest thickness step in µg/cm², a number");
+  }
+
+  void tolerance(const toml::table& table) {
+    onlyKeys(table, "tolerance", {"relative", "absolute"});
+    settings_.relative = read(table, "tolerance", "relative", floatOf, "the relative tolerance erel, a number");
+    settings_.absolute = read(table, "tolerance", "absolute", floatOf, "the absolute threshold erabs, a number");
+  }
+
+  void stopping(const toml::table& table) {
+    onlyKeys(table, "stopping", {"points", "table"});
+    settings_.stoppingPoints = stoppingPoints(table);
+    settings_.stoppingTable = read(table, "stopping", "table", textOf, "the name of a two-column table file, in quotes");
+    if (settings_.stoppingTable) {
+      const std::filesystem::path path(settings_.stoppingTable->value);
+      settings_.stoppingTable->value = (path.is_absolute() ? path : folder_ / path).string();
+    }
+    if (settings_.stoppingPoints && settings_.stoppingTable) {
+      fail(settings_.stoppingTable->origin, "both points and table", "one of the two");
+    } else if (table.empty()) {
+      fail(source_ + ": stopping", "neither points nor table",
+           "points = [[E1, S1], [E2, S2]] or table = \"FILE\"; without [stopping] the energy loss is not followed");
+    }
+  }
+
+  Setting<std::array<StoppingPoint, 2>> stoppingPoints(const toml::table& table) {
+    const toml::node* node = table.get("points");
+    if (node == nullptr) {
+      return std::nullopt;
+    }
+    const std::string where = origin(*node, "stopping.points");
+    std::array<StoppingPoint, 2> points;
+    const toml::array* rows = node->as_array();
+    bool valid = rows != nullptr && rows->size() == 2;
+    for (size_t i = 0; valid && i < 2; ++i) {
+      const toml::array* row = (*rows)[i].as_array();
+      valid = row != nullptr && row->size() == 2;
+      const auto energy = valid ? floatOf((*row)[0]) : std::nullopt;
+      const auto stopping = valid ? floatOf((*row)[1]) : std::nullopt;
+      valid = energy && stopping;
+      if (valid) {
+        points[i] = {*energy, *stopping};
+      }
+    }
+    if (!valid) {
+      fail(where, foundText(*node),
+           "two points [[E1, S1], [E2, S2]], energies in MeV/u and stopping powers in MeV/(mg/cm²)");
+      return std::nullopt;
+    }
+    return Given<std::array<StoppingPoint, 2>>{points, where};
+  }
+
+  void crossSections(const toml::table& table) {
+    for (const auto& [key, node] : inFileOrder(table)) {
+      const std::string name = "cross_sections.\"" + std::string(key->str()) + "\"";
+      const auto entry = referenceEntryNamed(key->str());
+      if (!entry) {
+        fail(position(key->source()) + ": " + name, "a name that is not a reference entry",
+             "the 38 entry names of the input review, such as \"1s Ionization\" or \"2p -> 3d excitation\"");
+        continue;
+      }
+      Setting<float>& factor = settings_.factors[static_cast<size_t>(*entry)];
+      if (factor) {
+        fail(position(key->source()) + ": " + name,
+             "a second scale factor for \"" + std::string(kReferenceEntryNames[static_cast<size_t>(*entry)]) + "\"",
+             "one factor per entry");
+        continue;
+      }
+      const auto value = floatOf(*node);
+      if (!value) {
+        fail(origin(*node, name), foundText(*node), "a scale factor, a number");
+        continue;
+      }
+      factor = Given<float>{*value, origin(*node, name)};
+    }
+  }
+
+  void output(const toml::table& table) {
+    onlyKeys(table, "output", {"classic", "full_report"});
+    settings_.classic = read(table, "output", "classic", booleanOf, "true or false");
+    settings_.fullReport = read(table, "output", "full_report", booleanOf, "true or false");
+  }
+
+  std::string source_;
+  std::filesystem::path folder_;
+  CaseSettings settings_;
+  std::optional<Problem> problem_;
+};
+
+}  // namespace
+
+Outcome<CaseSettings> readCaseFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!file.is_open() || file.bad()) {
+    return Problem{ProblemKind::kFileProblem, path.string() + ": the case file cannot be read"};
+  }
+  return parseCase(text, path.string(), path.parent_path());
+}
+
+Outcome<CaseSettings> parseCase(std::string_view text, const std::string& source, const std::filesystem::path& folder) {
+  return CaseParser(source, folder).parse(text);
+}

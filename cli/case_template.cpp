@@ -1,0 +1,87 @@
+#include "cli/case_template.h"
+
+#include "cli/case.h"
+#include "cli/elements.h"
+#include "cli/reference_entries.h"
+#include "cli/strings.h"
+
+namespace {
+
+constexpr size_t kCommentColumn = 20;
+
+// A TOML number with the shortest digits of the float, written as a float ("1000.0").
+std::string number(float value) {
+  std::string text = shortestText(value);
+  if (text.find_first_of(".e") == std::string::npos) {
+    text += ".0";
+  }
+  return text;
+}
+
+std::string number(double value) { return number(static_cast<float>(value)); }
+
+// A key line with its comment in the comment column.
+std::string keyLine(const std::string& assignment, const std::string& comment) {
+  const size_t padding = assignment.size() < kCommentColumn ? kCommentColumn - assignment.size() : 1;
+  return assignment + std::string(padding, ' ') + "# " + comment + "\n";
+}
+
+std::string crossSectionLines() {
+  std::string lines;
+  for (const char* name : kReferenceEntryNames) {
+    lines += std::string("\"") + name + "\" = 1.0\n";
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string caseTemplate() {
+  const Element& krypton = *elementBySymbol("Kr");
+  const Element& carbon = *elementBySymbol("C");
+  return "# A case of korvel: one ion beam through one target foil. Run it with\n"
+         "#   korvel run THIS_FILE.toml\n"
+         "# Every key can also be given as an option of `korvel run`, which then wins over the file.\n"
+         "# Keys whose comment says \"default\" may be left out; they then take the value shown.\n"
+         "\n"
+         "[projectile]\n" +
+         keyLine("element = \"Kr\"", "element symbol; or give the atomic number instead: z = 36") +
+         keyLine("charge = 26", "incident charge state; at most 28 electrons: charge >= z - 28") +
+         keyLine("mass = " + number(krypton.isotopeMass), "u; default: the mass of the most abundant isotope") +
+         keyLine("energy = 20.0", "incident energy in MeV/u, at least 0.01") +
+         "\n"
+         "[target]\n" +
+         keyLine("element = \"C\"", "element symbol; or z = 6") +
+         keyLine("mass = " + number(*carbon.standardAtomicWeight), "u; default: the standard atomic weight") +
+         keyLine("density = " + number(*carbon.density),
+                 "g/cm³; default: the usual solid density (here graphite); required for gases") +
+         keyLine("thickness = 5.0", "mg/cm²; the run goes from 0 to this thickness") +
+         "\n"
+         "[steps]\n" +
+         keyLine("min = " + number(kDefaultMinStep), "smallest thickness step in µg/cm²; default") +
+         keyLine("max = " + number(kDefaultMaxStep), "largest thickness step in µg/cm²; default") +
+         "\n"
+         "[tolerance]\n" +
+         keyLine("relative = " + number(kDefaultRelative), "erel; default") +
+         keyLine("absolute = " + number(kDefaultAbsolute),
+                 "erabs; the populations P are kept to erel * max(P, erabs); default") +
+         "\n"
+         "# The energy loss in the target. Without [stopping] the energy stays the incident one.\n"
+         "# Either two points of a straight stopping line, [energy MeV/u, stopping power MeV/(mg/cm²)]\n"
+         "# (best one above the incident energy and one below the final one):\n"
+         "# [stopping]\n"
+         "# points = [[15.0, 31.0], [25.0, 21.5]]\n"
+         "# or a table file (relative to this file) with two columns, energy in MeV/u and stopping\n"
+         "# power in MeV/(mg/cm²), one row per line, energies rising; '#' starts a comment line:\n"
+         "# [stopping]\n"
+         "# table = \"stopping.dat\"\n"
+         "\n"
+         "# Scale factors of the 38 reference cross sections, by the names of the input review (letter\n"
+         "# case does not matter); 1 keeps the computed cross section. Default: all 1.\n"
+         "[cross_sections]\n" +
+         crossSectionLines() +
+         "\n"
+         "[output]\n" +
+         keyLine("classic = false", "also write the six classic result files (KOR06.PRN ...) here; default") +
+         keyLine("full_report = true", "the classic files' full title page, or reduced printing (false); default");
+}

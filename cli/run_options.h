@@ -1,0 +1,37 @@
+#pragma once
+// The options of `korvel run`: the case file, the case's inputs as options (which win over the
+// file), the output folder and the summary's settings.
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/case.h"
+#include "cli/problem.h"
+#include "cli/run_analysis.h"
+
+struct RunOptions {
+  std::string casePath;      // empty: the case is given by options alone
+  std::string outputFolder;  // -o; empty: defaultOutputFolder(casePath)
+  std::optional<int32_t> best;
+  double equilibriumTolerance = kDefaultEquilibriumTolerance;  // percentage points
+  bool quiet = false;
+  // The case's inputs as options; optionSettings turns them into settings.
+  std::optional<std::string> projectile, target;  // element symbol or atomic number
+  std::optional<int32_t> charge;
+  std::optional<float> projectileMass, energy, targetMass, density, thickness;
+  std::optional<float> minStep, maxStep, relative, absolute;
+  std::vector<float> stoppingPoints;  // E1 S1 E2 S2
+  std::optional<std::string> stoppingTable;
+  std::vector<std::string> scales;  // "ENTRY NAME=FACTOR"
+  std::optional<bool> classic, fullReport;
+};
+
+// Declares the options on the `run` subcommand; after parsing, `options` holds what was given.
+void addRunOptions(CLI::App& run, RunOptions& options);
+
+// The case settings that the parsed options give, each named by its option. Invalid input for
+// a scale that is not "ENTRY NAME=FACTOR" with a known entry, and for a number that is not finite.
+Outcome<CaseSettings> optionSettings(const RunOptions& options);

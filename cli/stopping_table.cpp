@@ -1,0 +1,82 @@
+#include "cli/stopping_table.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <string_view>
+
+#include "cli/strings.h"
+
+namespace {
+
+constexpr const char* kAcceptedRow =
+    "two positive numbers per line, energy (MeV/u) and stopping power (MeV/(mg/cm²))";
+
+bool isSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; }
+
+// The numbers of one line, or none when a field is not a number.
+std::optional<std::vector<float>> lineNumbers(std::string_view line) {
+  std::vector<float> numbers;
+  size_t at = 0;
+  while (at < line.size()) {
+    if (isSeparator(line[at])) {
+      ++at;
+      continue;
+    }
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(line.data() + at, line.data() + line.size(), value);
+    const size_t stop = static_cast<size_t>(end - line.data());
+    if (error != std::errc() || (stop < line.size() && !isSeparator(line[stop]))) {
+      return std::nullopt;
+    }
+    numbers.push_back(value);
+    at = stop;
+  }
+  return numbers;
+}
+
+bool isComment(std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t\r");
+  return first == std::string_view::npos || line[first] == '#';
+}
+
+}  // namespace
+
+Outcome<std::vector<StoppingPoint>> readStoppingTable(const std::string& path, const std::string& origin) {
+  std::ifstream file(path);
+  if (!file) {
+    return Problem{ProblemKind::kFileProblem, origin + ": the stopping-power table \"" + path + "\" cannot be read"};
+  }
+  std::vector<StoppingPoint> table;
+  std::string line;
+  for (int lineNumber = 1; std::getline(file, line); ++lineNumber) {
+    if (isComment(line)) {
+      continue;
+    }
+    const std::string where = path + ":" + std::to_string(lineNumber);
+    const auto numbers = lineNumbers(line);
+    if (!numbers || numbers->size() != 2 || !std::isfinite((*numbers)[0]) || !std::isfinite((*numbers)[1]) ||
+        !((*numbers)[0] > 0.0f) || !((*numbers)[1] > 0.0f)) {
+      return problemAt(ProblemKind::kInvalidInput, where, "\"" + line + "\"", kAcceptedRow);
+    }
+    const StoppingPoint point{(*numbers)[0], (*numbers)[1]};
+    if (!table.empty() && !(point.energy > table.back().energy)) {
+      return problemAt(ProblemKind::kInvalidInput, where, "the energy " + shortestText(point.energy) + " after " + shortestText(table.back().energy),
+                     "energies that rise from row to row");
+    }
+    table.push_back(point);
+  }
+  if (table.size() < 2) {
+    return problemAt(ProblemKind::kInvalidInput, path, std::to_string(table.size()) + " rows", "at least two rows, " + std::string(kAcceptedRow));
+  }
+  return table;
+}
+
+std::array<StoppingPoint, 2> stoppingSegment(const std::vector<StoppingPoint>& table, float energy) {
+  size_t upper = 1;
+  while (upper + 1 < table.size() && table[upper].energy < energy) {
+    ++upper;
+  }
+  return {table[upper - 1], table[upper]};
+}

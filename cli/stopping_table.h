@@ -1,0 +1,18 @@
+#pragma once
+// Stopping-power tables of a case: two columns, energy (MeV/u) and stopping power
+// (MeV/(mg/cm²)); the stopping line of each energy segment is the chord between two rows.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "cli/case.h"
+#include "cli/problem.h"
+
+// Reads the table file at `path`. Columns are separated by blanks, tabs or a comma; empty lines
+// and lines starting with '#' are skipped. At least two rows, positive values, energies rising
+// from row to row. `origin` names the setting that gave the path, for the messages.
+Outcome<std::vector<StoppingPoint>> readStoppingTable(const std::string& path, const std::string& origin);
+
+// The two rows whose segment holds the energy; below the table its first segment, above it
+// the last one. The table has at least two rows, energies rising.
+std::array<StoppingPoint, 2> stoppingSegment(const std::vector<StoppingPoint>& table, float energy);

@@ -1,0 +1,42 @@
+#pragma once
+// The summary of a run: summary.json for machines and the short text `korvel run` prints at the
+// end, both from the inputs as used and the rows of the run.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/case.h"
+#include "cli/problem.h"
+#include "cli/run_analysis.h"
+#include "cli/run_records.h"
+
+// The program version that summary.json names.
+const char* korvelVersion();
+
+struct RunSummary {
+  CaseInputs inputs;
+  ThicknessRow exit;  // the last row: the distribution after the whole target
+  ChargeMoments exitMoments;
+  Equilibrium equilibrium;
+  std::vector<ChargeMaximum> chargeStates;
+  std::optional<ChargeMaximum> best;  // with --best
+  std::vector<std::string> warnings;
+  int32_t integratorSteps = 0;  // over the whole run
+};
+
+// Everything the summary says, from the rows of the run (at least one). `tolerance` is the
+// equilibrium tolerance in percentage points; `bestCharge` the charge of --best.
+Outcome<RunSummary> summarizeRun(const CaseInputs& inputs, const std::vector<ThicknessRow>& rows, double tolerance,
+                                 std::optional<int32_t> bestCharge);
+
+// The text of summary.json: version, inputs (the case file's sections and keys, defaults filled
+// in), final_energy_MeV_u, exit (thickness_ug_cm2, fractions by charge, qmean, width),
+// equilibrium (thickness_ug_cm2 or null, tolerance_pp, settled_from_ug_cm2, reason),
+// charge_states (charge, max_fraction, thickness_ug_cm2), best when asked for,
+// integrator_steps and warnings.
+std::string summaryJson(const RunSummary& summary);
+
+// The console summary: the exit distribution of the charge states above 1 %, its mean and
+// width, the equilibrium and the best thickness when asked for.
+std::string summaryText(const RunSummary& summary);

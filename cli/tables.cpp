@@ -1,0 +1,109 @@
+#include "cli/tables.h"
+
+#include "cli/case.h"
+#include "cli/reference_entries.h"
+#include "cli/run_analysis.h"
+#include "cli/strings.h"
+
+namespace {
+
+constexpr std::array<const char*, kRunTables> kTableNames = {"fractions.csv", "configurations.csv",
+                                                             "populations.csv", "cross_sections.csv"};
+
+constexpr std::array<const char*, kNamedTotal + 1> kConfigurationColumns = {
+    "bare", "1s", "2s", "2p", "1s2", "1s2s", "1s2p", "1s2_2s", "1s2_2p", "sum"};
+
+constexpr std::array<const char*, 6> kPopulationColumns = {"y1s", "y2s", "y2p", "y3s", "y3p", "y3d"};
+
+// A CSV line from its fields, with the line end.
+class Line {
+ public:
+  Line& operator<<(const std::string& field) {
+    text_ += (text_.empty() ? "" : ",") + field;
+    return *this;
+  }
+  Line& operator<<(float value) { return *this << shortestText(value); }
+  template <typename Fields>
+  Line& all(const Fields& fields) {
+    for (const auto& field : fields) {
+      *this << field;
+    }
+    return *this;
+  }
+  std::string text() const { return text_ + "\n"; }
+
+ private:
+  std::string text_;
+};
+
+std::string header(RunTable table, int32_t ZP) {
+  Line line;
+  line << "thickness_ug_cm2" << "energy_MeV_u";
+  switch (table) {
+    case kFractionsTable:
+      for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
+        line << "q" + std::to_string(q);
+      }
+      line << "qmean_in" << "qmean_out" << "width";
+      break;
+    case kConfigurationsTable: line.all(kConfigurationColumns); break;
+    case kPopulationsTable: line.all(kPopulationColumns); break;
+    default: line << "qmean"; line.all(kReferenceEntryColumns); break;
+  }
+  return line.text();
+}
+
+}  // namespace
+
+const char* runTableName(RunTable table) { return kTableNames[table]; }
+
+std::optional<Problem> RunTables::open(const std::filesystem::path& folder, int32_t ZP) {
+  folder_ = folder;
+  ZP_ = ZP;
+  for (int32_t t = 0; t < kRunTables; ++t) {
+    const RunTable table = static_cast<RunTable>(t);
+    files_[table].open(folder / runTableName(table), std::ios::binary | std::ios::trunc);
+    if (auto problem = writeLine(table, header(table, ZP))) {
+      return problem;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Problem> RunTables::addThickness(const ThicknessRow& row) {
+  Line fractions;
+  fractions << row.thickness << row.energy;
+  for (int32_t q = ZP_; q >= lowestCharge(ZP_); --q) {
+    fractions << row.fractions[static_cast<size_t>(ZP_ - q)];
+  }
+  fractions << row.QmIn << row.QmOut << static_cast<float>(chargeMoments(row, ZP_).width);
+  Line configurations;
+  configurations << row.thickness << row.energy;
+  configurations.all(row.configurations);
+  Line populations;
+  populations << row.thickness << row.energy;
+  populations.all(row.populations);
+  for (const auto& [table, line] : {std::pair{kFractionsTable, fractions}, std::pair{kConfigurationsTable, configurations},
+                                    std::pair{kPopulationsTable, populations}}) {
+    if (auto problem = writeLine(table, line.text())) {
+      return problem;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Problem> RunTables::addRefresh(const RefreshRow& row) {
+  Line line;
+  line << row.thickness << row.energy << row.meanCharge;
+  line.all(row.reference);
+  return writeLine(kCrossSectionsTable, line.text());
+}
+
+std::optional<Problem> RunTables::writeLine(RunTable table, const std::string& line) {
+  std::ofstream& file = files_[table];
+  file << line << std::flush;
+  if (!file) {
+    return Problem{ProblemKind::kFileProblem, (folder_ / runTableName(table)).string() + ": cannot be written"};
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The machine tables of a run folder: fractions.csv, configurations.csv, populations.csv and
+// cross_sections.csv. UTF-8, LF line ends, one header line that names every column with its
+// unit, one row per output thickness (per cross-section refresh for cross_sections.csv), each
+// number with the shortest digits that read back as exactly the float of the calculation.
+//
+// fractions.csv: thickness_ug_cm2, energy_MeV_u, one column per charge state from ZP down to
+//   max(0, ZP − 28) named qZP … (percent), qmean_in, qmean_out, width (standard deviation of the
+//   charge after the target);
+// configurations.csv: thickness_ug_cm2, energy_MeV_u, bare, 1s, 2s, 2p, 1s2, 1s2s, 1s2p,
+//   1s2_2s, 1s2_2p, sum (percent; 1s2 is 1s²);
+// populations.csv: thickness_ug_cm2, energy_MeV_u, y1s, y2s, y2p, y3s, y3p, y3d (electrons);
+// cross_sections.csv: thickness_ug_cm2, energy_MeV_u, qmean, then the 38 reference entries in
+//   10⁻²⁰ cm² (mec_1s_1e-20cm2 … exc_3p_3d_1e-20cm2).
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "cli/problem.h"
+#include "cli/run_records.h"
+
+enum RunTable { kFractionsTable, kConfigurationsTable, kPopulationsTable, kCrossSectionsTable, kRunTables };
+
+// The file name of a table in the run folder.
+const char* runTableName(RunTable table);
+
+// The four tables of one run, written as the run goes: every line is on disk when a call
+// returns, so a run that stops early leaves whole rows up to its last output thickness.
+class RunTables {
+ public:
+  // Creates (or empties) the four files in the existing `folder` and writes their headers.
+  std::optional<Problem> open(const std::filesystem::path& folder, int32_t ZP);
+  std::optional<Problem> addThickness(const ThicknessRow& row);
+  std::optional<Problem> addRefresh(const RefreshRow& row);
+
+ private:
+  std::optional<Problem> writeLine(RunTable table, const std::string& line);
+
+  std::filesystem::path folder_;
+  int32_t ZP_ = 0;
+  std::array<std::ofstream, kRunTables> files_;
+};

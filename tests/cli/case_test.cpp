@@ -1,0 +1,268 @@
+#include "cli/case.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli/case_file.h"
+#include "cli/case_template.h"
+#include "cli/elements.h"
+#include "input/parameter_file.h"
+#include "tests/cli/outcome.h"
+#include "tests/support/program_folder.h"
+
+namespace {
+
+constexpr const char* kMinimalCase =
+    "[projectile]\n"
+    "element = \"Kr\"\n"
+    "charge = 26\n"
+    "energy = 20.0\n"
+    "[target]\n"
+    "element = \"C\"\n"
+    "thickness = 5.0\n";
+
+CaseSettings settingsOf(const std::string& text) { return valueOf(parseCase(text, "case.toml", "cases")); }
+
+// The problem that a case text gives, from the reader or from the resolution.
+Problem problemOf(const std::string& text) {
+  auto parsed = parseCase(text, "case.toml", "cases");
+  if (const Problem* problem = std::get_if<Problem>(&parsed)) {
+    return *problem;
+  }
+  auto resolved = resolveCase(std::get<CaseSettings>(parsed));
+  if (const Problem* problem = std::get_if<Problem>(&resolved)) {
+    return *problem;
+  }
+  ADD_FAILURE() << "no problem in:\n" << text;
+  return {};
+}
+
+CaseInputs inputsOf(const CaseSettings& settings) { return valueOf(resolveCase(settings)); }
+
+CaseInputs minimalInputs() {
+  CaseInputs inputs;
+  inputs.projectile = {36, 26, static_cast<float>(elementByZ(36)->isotopeMass), 20.0f};
+  inputs.target = {6, 12.011f, 2.26f, 5.0f};
+  return inputs;
+}
+
+TEST(CaseFile, FillsTheDefaultsOfAMinimalCase) {
+  EXPECT_EQ(inputsOf(settingsOf(kMinimalCase)), minimalInputs());
+}
+
+// The defaults of the steps and tolerances are those of the shipped parameter file.
+TEST(CaseFile, StepAndToleranceDefaultsAreThoseOfTheShippedParameterFile) {
+  const auto shipped = readParameterFile(KORVEL_SOURCE_DIR "/data/ruziri.dat");
+  ASSERT_TRUE(shipped.has_value());
+  EXPECT_EQ(shipped->minStep, kDefaultMinStep);
+  EXPECT_EQ(shipped->maxStep, kDefaultMaxStep);
+  EXPECT_EQ(shipped->erel, kDefaultRelative);
+  EXPECT_EQ(shipped->erabs, kDefaultAbsolute);
+  EXPECT_EQ(shipped->linesPerPage, kLinesPerPage);
+}
+
+TEST(CaseFile, TakesEveryKey) {
+  const CaseInputs inputs = inputsOf(settingsOf(
+      "[projectile]\nz = 54\nelement = \"xe\"\ncharge = 40\nmass = 131.29\nenergy = 50\n"
+      "[target]\nz = 10\nmass = 20.18\ndensity = 0.9\nthickness = 0.25\n"
+      "[steps]\nmin = 0.5\nmax = 200.0\n"
+      "[tolerance]\nrelative = 1e-5\nabsolute = 1e-8\n"
+      "[stopping]\npoints = [[40.0, 12.5], [50, 11]]\n"
+      "[cross_sections]\n\"1s IONIZATION\" = 1.2\n\"3p -> 3d excitation\" = 0\n"
+      "[output]\nclassic = true\nfull_report = false\n"));
+  EXPECT_EQ(inputs.projectile, (ProjectileInputs{54, 40, 131.29f, 50.0f}));
+  EXPECT_EQ(inputs.target, (TargetInputs{10, 20.18f, 0.9f, 0.25f}));
+  EXPECT_EQ(inputs.minStep, 0.5f);
+  EXPECT_EQ(inputs.maxStep, 200.0f);
+  EXPECT_EQ(inputs.erel, 1e-5f);
+  EXPECT_EQ(inputs.erabs, 1e-8f);
+  EXPECT_EQ(inputs.stopping.model, StoppingModel::kTwoPoints);
+  EXPECT_EQ(inputs.stopping.points, (std::vector<StoppingPoint>{{40.0f, 12.5f}, {50.0f, 11.0f}}));
+  std::array<float, kReferenceEntries> factors = CrossSectionSet{}.userFactor;
+  factors[12] = 1.2f;
+  factors[37] = 0.0f;
+  EXPECT_EQ(inputs.userFactor, factors);
+  EXPECT_TRUE(inputs.classic);
+  EXPECT_FALSE(inputs.fullReport);
+
+  const RunParameters params = runParameters(inputs);
+  EXPECT_EQ(params.projectileZ, 54.0f);
+  EXPECT_EQ(params.projectileCharge, 40.0f);
+  EXPECT_EQ(params.maxThickness, 0.25f);
+  EXPECT_EQ(params.stoppingCorrection, 1);
+  EXPECT_EQ(params.E1, 40.0f);
+  EXPECT_EQ(params.S2, 11.0f);
+  EXPECT_EQ(params.fullReport, 0);
+}
+
+TEST(CaseFile, TheTemplateHoldsEveryKeyAndReadsAsTheShippedCaseWithItsDefaults) {
+  const std::string text = caseTemplate();
+  EXPECT_EQ(inputsOf(settingsOf(text)), minimalInputs());
+  for (const char* key : {"element", "z = 36", "charge", "mass", "energy", "density", "thickness", "min", "max",
+                          "relative", "absolute", "points", "table", "\"3p -> 3d excitation\" = 1.0", "classic",
+                          "full_report"}) {
+    EXPECT_NE(text.find(key), std::string::npos) << key;
+  }
+}
+
+// An option replaces the file's value; naming another element drops the file's mass and
+// density of that body, which belonged to the file's element.
+TEST(CaseFile, OptionsOverrideTheFile) {
+  CaseSettings file = settingsOf(std::string(kMinimalCase) + "mass = 12.0\ndensity = 3.5\n");
+  CaseSettings sameTarget;
+  sameTarget.target.element = Given<std::string>{"c", "--target"};
+  sameTarget.energy = Given<float>{30.0f, "--energy"};
+  CaseInputs expected = minimalInputs();
+  expected.projectile.energy = 30.0f;
+  expected.target.mass = 12.0f;
+  expected.target.density = 3.5f;
+  EXPECT_EQ(inputsOf(withOverrides(file, sameTarget)), expected);
+
+  CaseSettings otherTarget;
+  otherTarget.target.z = Given<int32_t>{79, "--target"};
+  expected = minimalInputs();
+  expected.target = {79, 196.97f, 19.32f, 5.0f};
+  EXPECT_EQ(inputsOf(withOverrides(file, otherTarget)), expected);
+}
+
+class CaseFolder : public ProgramFolder {
+ protected:
+  CaseFolder() : ProgramFolder("korvel-cli-case-") {}
+};
+
+TEST_F(CaseFolder, ReadsAStoppingTableBesideTheCaseFile) {
+  writeBytes(folder_ / "case.toml", std::string(kMinimalCase) + "[stopping]\ntable = \"s.dat\"\n");
+  writeBytes(folder_ / "s.dat", "# E S\n10 30.5\n\n15.0,25\r\n25\t20\n");
+  auto settings = readCaseFile(folder_ / "case.toml");
+  ASSERT_TRUE(std::holds_alternative<CaseSettings>(settings));
+  const CaseInputs inputs = inputsOf(std::get<CaseSettings>(settings));
+  EXPECT_EQ(inputs.stopping.model, StoppingModel::kTable);
+  EXPECT_EQ(inputs.stopping.points,
+            (std::vector<StoppingPoint>{{10.0f, 30.5f}, {15.0f, 25.0f}, {25.0f, 20.0f}}));
+  const RunParameters params = runParameters(inputs);  // 20 MeV/u lies in the segment 15..25
+  EXPECT_EQ((std::array{params.E1, params.S1, params.E2, params.S2}), (std::array{15.0f, 25.0f, 25.0f, 20.0f}));
+
+  writeBytes(folder_ / "s.dat", "10 30\n9 31\n");
+  const auto unsorted = resolveCase(std::get<CaseSettings>(readCaseFile(folder_ / "case.toml")));
+  ASSERT_TRUE(std::holds_alternative<Problem>(unsorted));
+  EXPECT_EQ(std::get<Problem>(unsorted).message,
+            (folder_ / "s.dat").string() + ":2: found the energy 9 after 10; accepted: energies that rise from row to row");
+}
+
+TEST(CaseFile, FilesThatCannotBeReadAreFileProblems) {
+  const auto missingCase = readCaseFile("/nonexistent/case.toml");
+  ASSERT_TRUE(std::holds_alternative<Problem>(missingCase));
+  EXPECT_EQ(std::get<Problem>(missingCase).kind, ProblemKind::kFileProblem);
+  EXPECT_EQ(std::get<Problem>(missingCase).message, "/nonexistent/case.toml: the case file cannot be read");
+
+  const Problem missingTable = problemOf(std::string(kMinimalCase) + "[stopping]\ntable = \"none.dat\"\n");
+  EXPECT_EQ(missingTable.kind, ProblemKind::kFileProblem);
+  EXPECT_EQ(missingTable.message,
+            "case.toml:9:9: stopping.table: the stopping-power table \"cases/none.dat\" cannot be read");
+}
+
+struct ProblemCase {
+  const char* what;
+  std::string text;
+  ProblemKind kind;
+  std::string message;
+};
+
+// Each kind of problem names the key, what was found and what is accepted; what the file
+// cannot say is invalid input, what the calculation cannot take is refused by the model.
+TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
+  const std::string m = kMinimalCase;
+  const ProblemCase cases[] = {
+      {"unknown section", m + "[beam]\nenergy = 3\n", ProblemKind::kInvalidInput,
+       "case.toml:8:2: beam: found a section or key that a case does not have; accepted: the sections "
+       "[projectile], [target], [steps], [tolerance], [stopping], [cross_sections], [output]"},
+      {"unknown key", "[projectile]\nenergie = 20\n", ProblemKind::kInvalidInput,
+       "case.toml:2:1: projectile.energie: found a key that [projectile] does not have; accepted: the keys "
+       "element, z, charge, mass, energy"},
+      {"section as a value", "steps = 3\n" + m, ProblemKind::kInvalidInput,
+       "case.toml:1:1: steps: found 3; accepted: the sections [projectile], [target], [steps], [tolerance], "
+       "[stopping], [cross_sections], [output]"},
+      {"text for a number", "[projectile]\nenergy = \"20\"\n", ProblemKind::kInvalidInput,
+       "case.toml:2:10: projectile.energy: found the text \"20\"; accepted: the incident energy in MeV/u, a number"},
+      {"fraction for a whole number", "[projectile]\ncharge = 26.5\n", ProblemKind::kInvalidInput,
+       "case.toml:2:10: projectile.charge: found 26.5; accepted: the incident charge, a whole number"},
+      {"number for a boolean", m + "[output]\nclassic = 1\n", ProblemKind::kInvalidInput,
+       "case.toml:9:11: output.classic: found 1; accepted: true or false"},
+      {"infinite number", m + "[steps]\nmax = inf\n", ProblemKind::kInvalidInput,
+       "case.toml:9:7: steps.max: found inf; accepted: the largest thickness step in µg/cm², a number"},
+      {"one stopping point", m + "[stopping]\npoints = [[1, 2]]\n", ProblemKind::kInvalidInput,
+       "case.toml:9:10: stopping.points: found an array of 1 values; accepted: two points [[E1, S1], [E2, S2]], "
+       "energies in MeV/u and stopping powers in MeV/(mg/cm²)"},
+      {"points and table", m + "[stopping]\npoints = [[1, 2], [3, 4]]\ntable = \"s.dat\"\n",
+       ProblemKind::kInvalidInput, "case.toml:10:9: stopping.table: found both points and table; accepted: one of the two"},
+      {"empty stopping", m + "[stopping]\n", ProblemKind::kInvalidInput,
+       "case.toml: stopping: found neither points nor table; accepted: points = [[E1, S1], [E2, S2]] or table = "
+       "\"FILE\"; without [stopping] the energy loss is not followed"},
+      {"unknown cross section", m + "[cross_sections]\n\"1s capture\" = 2\n", ProblemKind::kInvalidInput,
+       "case.toml:9:1: cross_sections.\"1s capture\": found a name that is not a reference entry; accepted: the 38 "
+       "entry names of the input review, such as \"1s Ionization\" or \"2p -> 3d excitation\""},
+      {"cross section twice", m + "[cross_sections]\n\"1s REC\" = 2\n\"1S rec\" = 3\n", ProblemKind::kInvalidInput,
+       "case.toml:10:1: cross_sections.\"1S rec\": found a second scale factor for \"1s REC\"; accepted: one factor "
+       "per entry"},
+      {"negative factor", m + "[cross_sections]\n\"2p REC\" = -1\n", ProblemKind::kInvalidInput,
+       "case.toml:9:12: cross_sections.\"2p REC\": found -1; accepted: a scale factor of 0 or more (1 keeps the "
+       "computed cross section)"},
+      {"zero tolerance", m + "[tolerance]\nrelative = 0\n", ProblemKind::kInvalidInput,
+       "case.toml:9:12: tolerance.relative: found 0; accepted: a positive tolerance"},
+      {"unknown element", "[projectile]\nelement = \"Kt\"\n", ProblemKind::kInvalidInput,
+       "case.toml:2:11: projectile.element: found \"Kt\"; accepted: the symbol of an element from H to U"},
+      {"element and z disagree", "[projectile]\nelement = \"Kr\"\nz = 54\n", ProblemKind::kInvalidInput,
+       "case.toml:3:5: projectile.z: found 54 beside projectile.element \"Kr\"; accepted: the atomic number of that "
+       "element (36), or only one of the two"},
+      {"no projectile", "[target]\nelement = \"C\"\n", ProblemKind::kInvalidInput,
+       "case.toml: projectile.element: found nothing; accepted: an element symbol (\"Kr\"), or its atomic number as "
+       "projectile.z"},
+      {"no charge", "[projectile]\nelement = \"Kr\"\nenergy = 20\n[target]\nelement = \"C\"\nthickness = 5\n",
+       ProblemKind::kInvalidInput,
+       "case.toml: projectile.charge: found nothing; accepted: the incident charge, a whole number from 8 to 36"},
+      {"no density of a gas", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n[target]\nelement = "
+       "\"Ne\"\nthickness = 5\n", ProblemKind::kInvalidInput,
+       "case.toml: target.density: found nothing; accepted: the density in g/cm³ (the element table has none for Neon)"},
+      {"no thickness", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n[target]\nelement = \"C\"\n",
+       ProblemKind::kInvalidInput,
+       "case.toml: target.thickness: found nothing; accepted: the target thickness in mg/cm², above 0"},
+      {"atomic number above uranium", "[projectile]\nz = 93\n", ProblemKind::kRefusedByModel,
+       "case.toml:2:5: projectile.z: found 93; accepted: an atomic number from 1 to 92"},
+      {"more than 28 electrons", "[projectile]\nelement = \"Kr\"\ncharge = 5\nenergy = 20\n",
+       ProblemKind::kRefusedByModel,
+       "case.toml:3:10: projectile.charge: found 5, which leaves 31 electrons on Kr; accepted: a charge from 8 to 36 "
+       "(the model follows at most 28 electrons)"},
+      {"charge above Z", "[projectile]\nelement = \"C\"\ncharge = 7\n", ProblemKind::kRefusedByModel,
+       "case.toml:3:10: projectile.charge: found 7; accepted: a charge from 0 to the projectile's atomic number 6"},
+      {"energy too low", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 0.005\n", ProblemKind::kRefusedByModel,
+       "case.toml:4:10: projectile.energy: found 0.005; accepted: an energy of at least 0.01 MeV/u, the lowest the "
+       "cross-section models take"},
+      {"zero density", m + "density = 0\n", ProblemKind::kRefusedByModel,
+       "case.toml:8:11: target.density: found 0; accepted: a positive density in g/cm³"},
+      {"negative step", m + "[steps]\nmin = -1\n", ProblemKind::kRefusedByModel,
+       "case.toml:9:7: steps.min: found -1; accepted: a positive step in µg/cm²"},
+      {"equal stopping powers", m + "[stopping]\npoints = [[15, 30], [25, 30]]\n", ProblemKind::kRefusedByModel,
+       "case.toml:9:10: stopping.points: found [[15, 30], [25, 30]]; accepted: two points that differ in energy and "
+       "in stopping power"},
+      {"no stopping at the incident energy", m + "[stopping]\npoints = [[10, 10], [30, -10]]\n",
+       ProblemKind::kRefusedByModel,
+       "case.toml:9:10: stopping.points: found [[10, 10], [30, -10]], whose line gives a stopping power of 0 at the "
+       "incident energy; accepted: points whose line does not vanish at the incident energy"},
+  };
+  for (const ProblemCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Problem problem = problemOf(c.text);
+    EXPECT_EQ(problem.kind, c.kind);
+    EXPECT_EQ(problem.message, c.message);
+  }
+}
+
+TEST(CaseFile, SyntaxErrorsGiveTheirLineAndColumn) {
+  const Problem problem = problemOf("[projectile]\nelement = Kr\n");
+  EXPECT_EQ(problem.kind, ProblemKind::kInvalidInput);
+  EXPECT_EQ(problem.message.rfind("case.toml:2:11: found a TOML syntax error (", 0), 0u) << problem.message;
+  EXPECT_NE(problem.message.find("; accepted: a case file in TOML syntax"), std::string::npos);
+}
+
+}  // namespace
