@@ -9,15 +9,9 @@
 #include <vector>
 
 #include "cli/problem.h"
+#include "input/calculation_inputs.h"
 #include "input/run_parameters.h"
 #include "kinetics/cross_section_set.h"
-
-// A point of a stopping-power line: energy (MeV/u) and stopping power (MeV/(mg/cm²)).
-struct StoppingPoint {
-  float energy = 0.0f;
-  float stoppingPower = 0.0f;
-  bool operator==(const StoppingPoint&) const = default;
-};
 
 // ---- The settings as given ----
 

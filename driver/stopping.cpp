@@ -52,7 +52,7 @@ std::optional<StoppingModel> setupStopping(const CalculationInputs& inputs, floa
   }
   const StoppingPoint& first = inputs.stopping.points[0];
   const StoppingPoint& second = inputs.stopping.points[1];
-  const float S1 = first.stopping, S2 = second.stopping, E1 = first.energy, E2 = second.energy;
+  const float S1 = first.stoppingPower, S2 = second.stoppingPower, E1 = first.energy, E2 = second.energy;
   const float AP = inputs.projectileMass;
   model.k = (S2 - S1) / ((E2 - E1) * AP);
   model.E0 = (S2 * E1 - S1 * E2) / (S2 - S1);

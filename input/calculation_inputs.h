@@ -6,10 +6,11 @@
 #include "input/run_parameters.h"
 #include "kinetics/cross_section_set.h"
 
-// A point of the stopping power against energy.
+// A point of a stopping-power line: energy (MeV/u) and stopping power (MeV/(mg/cm²)).
 struct StoppingPoint {
-  float energy;    // MeV/u
-  float stopping;  // MeV/(mg/cm²)
+  float energy = 0.0f;
+  float stoppingPower = 0.0f;
+  bool operator==(const StoppingPoint&) const = default;
 };
 
 // The energy loss the calculation follows: none, or the straight line through two points (in

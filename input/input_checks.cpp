@@ -82,8 +82,8 @@ bool runInputsAcceptable(const CalculationInputs& inputs, Console& console) {
   }
   if (p.stopping.followed()) {
     // The straight stopping line through the two points divides by E2 - E1 and S2 - S1.
-    const float E1 = p.stopping.points[0].energy, S1 = p.stopping.points[0].stopping;
-    const float E2 = p.stopping.points[1].energy, S2 = p.stopping.points[1].stopping;
+    const float E1 = p.stopping.points[0].energy, S1 = p.stopping.points[0].stoppingPower;
+    const float E2 = p.stopping.points[1].energy, S2 = p.stopping.points[1].stoppingPower;
     if (E1 == E2) {
       refusals.add({" stopping power points: E1 =", E1, " equals E2 : they must differ"});
     }
