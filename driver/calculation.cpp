@@ -206,7 +206,16 @@ bool runThicknessLoop(Run& run, float& X, float& Xu) {
     if (!recordStep(run, T, Xu, *steps)) return false;
     T = X;
     if (X >= in.maxThickness) return true;
-    X = nextThickness(X, in.minStep, in.maxStep, in.maxThickness);
+    const float next = nextThickness(X, in.minStep, in.maxStep, in.maxThickness);
+    // A step below the float spacing of X would repeat X forever.
+    if (!(next > X)) {
+      return unlessRefused(run, CalculationStatus::ThicknessStalled, [&] {
+        run.console.writeFree({" the thickness step does not advance the thickness beyond", X,
+                               " (µg/cm²), end of calculation"});
+        return false;
+      });
+    }
+    X = next;
   }
 }
 

@@ -56,6 +56,7 @@ enum class CalculationStatus {
   TooManyElectrons,      // ZP − Q above 28: no configuration of the state space holds the ion
   StoppingRefused,       // the stopping line gives no positive stopping power at the incident energy
   IonsStopped,           // the energy loss took the ions below the models' lowest energy
+  ThicknessStalled,      // a thickness step too small to advance the thickness in single precision
   IntegrationFailed,     // the integrator returned MSTATE > 2
   NumericalFatal,        // the numerical message service gave a fatal message
   OutputFailed,          // the observer could not write a result

@@ -57,6 +57,7 @@ ProgramEnd calculationEnd(CalculationStatus status) {
     case CalculationStatus::TooManyElectrons: return ProgramEnd::InputsRefused;
     case CalculationStatus::StoppingRefused: return ProgramEnd::StoppingRefused;
     case CalculationStatus::IonsStopped: return ProgramEnd::IonsStopped;
+    case CalculationStatus::ThicknessStalled: return ProgramEnd::ThicknessStalled;
     case CalculationStatus::IntegrationFailed: return ProgramEnd::IntegrationFailed;
     case CalculationStatus::NumericalFatal: return ProgramEnd::NumericalFatal;
     case CalculationStatus::OutputFailed: return ProgramEnd::OutputFailed;

@@ -19,6 +19,7 @@ enum class ProgramEnd {
   InputsRefused,      // refused inputs, and no more input to correct them
   StoppingRefused,    // no positive stopping power at the incident energy
   IonsStopped,        // the ions slowed below the models' lowest energy
+  ThicknessStalled,   // a thickness step too small to advance the thickness
   IntegrationFailed,  // the integrator gave up
   NumericalFatal,     // a fatal numerical message
   OutputFailed,       // a result file could not be written

@@ -3,8 +3,8 @@
 #include "kinetics/kinematics.h"
 
 ClassicReport::ClassicReport(Console& console, const Clock& clock, const RunParameters& params,
-                             const CrossSectionSet& reviewed)
-    : console_(console), clock_(clock), params_(params), reviewed_(reviewed), files_(console) {}
+                             const CrossSectionSet& reviewed, const std::filesystem::path& folder)
+    : console_(console), clock_(clock), params_(params), reviewed_(reviewed), files_(console, folder) {}
 
 bool ClassicReport::started() {
   // The full report's first page is completed with blank lines, two fewer when the adjusted

@@ -11,8 +11,10 @@
 class ClassicReport final : public CalculationObserver {
  public:
   // `params` are the reviewed inputs and report settings, `reviewed` the cross sections as the
-  // review showed them; both are described in the result headers.
-  ClassicReport(Console& console, const Clock& clock, const RunParameters& params, const CrossSectionSet& reviewed);
+  // review showed them; both are described in the result headers. The files are written in
+  // `folder` (the working directory when empty).
+  ClassicReport(Console& console, const Clock& clock, const RunParameters& params, const CrossSectionSet& reviewed,
+                const std::filesystem::path& folder = {});
 
   bool started() override;
   bool crossSections(const CrossSectionRecord& record) override;

@@ -105,7 +105,7 @@ bool ResultFiles::writeHeaders(const RunDescription& run) {
     const auto which = static_cast<ResultFile>(f);
     if (!resultFileExists(which, IZP_)) continue;
     TextFile& file = files_[f];
-    if (!file.open(diskName(which))) {
+    if (!file.open((folder_ / diskName(which)).string())) {
       console_.writeFree({" cannot open result file ", diskName(which)});
       return false;
     }

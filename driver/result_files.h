@@ -5,6 +5,7 @@
 // the step completes), page breaks in the full report, and a trailer with the run times.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 
 #include "driver/clock.h"
 #include "input/run_parameters.h"
@@ -31,11 +32,12 @@ struct RunDescription {
   const CrossSectionSet& crossSections;  // as the review left it
 };
 
-// The files in the working directory. A file that cannot be opened or written stops the run:
-// the console names it and the writer returns false.
+// The files in a folder (the working directory for the classic program). A file that cannot be
+// opened or written stops the run: the console names it and the writer returns false.
 class ResultFiles {
  public:
-  explicit ResultFiles(Console& console) : console_(console) {}
+  explicit ResultFiles(Console& console, std::filesystem::path folder = {})
+      : console_(console), folder_(std::move(folder)) {}
 
   // Opens the files for IZP = INT(ZP) in table order and writes their headers.
   bool writeHeaders(const RunDescription& run);
@@ -56,6 +58,7 @@ class ResultFiles {
   bool failWrite(ResultFile which);
 
   Console& console_;
+  std::filesystem::path folder_;
   std::array<TextFile, kResultFiles> files_;
   int32_t IZP_ = 0;
   int32_t fullReport_ = 1;

@@ -15,6 +15,48 @@ float powerOfTen(int32_t n) {
   return n < 0 ? 1.0f / p : p;
 }
 
+// The straight line of one table segment, as k and E0 of dE/dx = −k·(E − E0); a segment of
+// constant stopping power S has k = 0 and loses S/AP MeV/u per mg/cm².
+struct SegmentLine {
+  float k;
+  float E0;
+  float S;  // stopping power of a constant segment
+};
+
+SegmentLine segmentLine(const StoppingPoint& low, const StoppingPoint& high, float AP) {
+  const float S1 = low.stoppingPower, S2 = high.stoppingPower, E1 = low.energy, E2 = high.energy;
+  if (S1 == S2) return {0.0f, 0.0f, S1};
+  return {(S2 - S1) / ((E2 - E1) * AP), (S2 * E1 - S1 * E2) / (S2 - S1), 0.0f};
+}
+
+// The first row of the segment that holds E: the segment whose lower row lies below E (an
+// energy on a row belongs to the segment below it, where the ion goes next).
+size_t segmentBelow(const std::vector<StoppingPoint>& table, float E) {
+  size_t i = table.size() - 2;
+  while (i > 0 && table[i].energy >= E) --i;
+  return i;
+}
+
+// The energy after dX µg/cm² on the table's lines: exactly within each segment, and from
+// the segment's lower row on with the thickness that remains.
+float tableEnergyAfter(float E, const StoppingModel& model, float dX) {
+  float remaining = dX;
+  for (;;) {
+    const size_t i = segmentBelow(model.table, E);
+    const SegmentLine line = segmentLine(model.table[i], model.table[i + 1], model.AP);
+    const float after = line.k == 0.0f ? E - line.S * remaining * 0.001f / model.AP
+                                       : E + (line.E0 - E) * (1.0f - std::exp(-remaining * line.k * 0.001f));
+    const float lower = model.table[i].energy;
+    if (i == 0 || after >= lower) return after;
+    // The thickness to the segment's lower row, the rest on the next segment down.
+    const float toLower = line.k == 0.0f ? (E - lower) * model.AP / (line.S * 0.001f)
+                                         : -std::log((lower - line.E0) / (E - line.E0)) / (line.k * 0.001f);
+    remaining = remaining - toLower;
+    E = lower;
+    if (!(remaining > 0.0f)) return E;
+  }
+}
+
 void writeStoppingPowerRefusal(float stp, Console& console) {
   console.writeFree({" "});
   console.writeFree({" "});
@@ -50,12 +92,22 @@ std::optional<StoppingModel> setupStopping(const CalculationInputs& inputs, floa
     model.du = 1.0e9f;
     return model;
   }
-  const StoppingPoint& first = inputs.stopping.points[0];
-  const StoppingPoint& second = inputs.stopping.points[1];
-  const float S1 = first.stoppingPower, S2 = second.stoppingPower, E1 = first.energy, E2 = second.energy;
+  const std::vector<StoppingPoint>& points = inputs.stopping.points;
   const float AP = inputs.projectileMass;
-  model.k = (S2 - S1) / ((E2 - E1) * AP);
-  model.E0 = (S2 * E1 - S1 * E2) / (S2 - S1);
+  // The line in force at the incident energy: the two points, or the table's segment of E.
+  const size_t first = points.size() > 2 ? segmentBelow(points, E) : 0;
+  const float S1 = points[first].stoppingPower, S2 = points[first + 1].stoppingPower;
+  const float E1 = points[first].energy, E2 = points[first + 1].energy;
+  if (points.size() > 2) {
+    model.table = points;
+    model.AP = AP;
+    const SegmentLine line = segmentLine(points[first], points[first + 1], AP);
+    model.k = line.k;
+    model.E0 = line.E0;
+  } else {
+    model.k = (S2 - S1) / ((E2 - E1) * AP);
+    model.E0 = (S2 * E1 - S1 * E2) / (S2 - S1);
+  }
   model.stp = S1 + (E - E1) * (S2 - S1) / (E2 - E1);
   // A zero stopping power would give an infinite thickness scale: refused like a negative one.
   if (!(model.stp > 0.0f)) {
@@ -71,6 +123,7 @@ bool refreshDue(float X, float Xu, float Qu, float Qmean, const StoppingModel& m
 }
 
 float energyAfter(float E, const StoppingModel& model, float dX) {
+  if (!model.table.empty()) return tableEnergyAfter(E, model, dX);
   return E + (model.E0 - E) * (1.0f - std::exp(-dX * model.k * 0.001f));
 }
 
@@ -94,6 +147,7 @@ bool updateEnergy(float& E, const CalculationInputs& inputs, const StoppingModel
 }
 
 float energyAt(float E, const StoppingModel& model, float X, float Xu) {
+  if (!model.table.empty()) return tableEnergyAfter(E, model, X - Xu);
   return model.E0 + (E - model.E0) * std::exp(-model.k * (X - Xu) * 0.001f);
 }
 

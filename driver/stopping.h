@@ -2,7 +2,10 @@
 // Energy loss of the ions along the target and the criteria for refreshing the energy, the
 // cross sections and the rate constants. The stopping power is the straight line through the
 // two points (E1, S1) and (E2, S2); dE/dx = −k·(E − E0) is integrated exactly between refreshes.
+// A table of more points, by rising energy, gives one such line per segment between two rows
+// (below the table its first segment, above it the last one), each applied within its segment.
 #include <optional>
+#include <vector>
 
 #include "driver/physics_records.h"
 #include "input/calculation_inputs.h"
@@ -15,6 +18,8 @@ struct StoppingModel {
   float stp = 0.0f;  // stopping power at the incident energy, MeV/(mg/cm²)
   float du = 0.0f;   // refresh interval, µg/cm²
   float cq = 0.0f;   // charge sensitivity: a refresh is due when the mean charge moves by 1/cq
+  std::vector<StoppingPoint> table;  // a table of more than two points; empty for one line
+  float AP = 0.0f;                   // projectile mass, u, for the table's segments
 };
 
 // The stopping model for the incident energy E. A stopping power at E that is not positive

@@ -13,8 +13,8 @@ struct StoppingPoint {
   bool operator==(const StoppingPoint&) const = default;
 };
 
-// The energy loss the calculation follows: none, or the straight line through two points (in
-// the order given).
+// The energy loss the calculation follows: none, the straight line through two points (in the
+// order given), or a table of more points by rising energy, one line per segment.
 struct StoppingPowers {
   std::vector<StoppingPoint> points;
   bool followed() const { return !points.empty(); }

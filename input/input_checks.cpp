@@ -80,7 +80,7 @@ bool runInputsAcceptable(const CalculationInputs& inputs, Console& console) {
   if (!(p.maxStep > 0.0f)) {
     refusals.add({" maximum step (µg/cm²) =", p.maxStep, " : it must be positive"});
   }
-  if (p.stopping.followed()) {
+  if (p.stopping.points.size() == 2) {
     // The straight stopping line through the two points divides by E2 - E1 and S2 - S1.
     const float E1 = p.stopping.points[0].energy, S1 = p.stopping.points[0].stoppingPower;
     const float E2 = p.stopping.points[1].energy, S2 = p.stopping.points[1].stoppingPower;

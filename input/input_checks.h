@@ -13,6 +13,7 @@ bool modelInputsAcceptable(const CalculationInputs& inputs, Console& console);
 
 // Everything the calculation needs beyond the models: the model inputs, a charge not above ZP,
 // a positive projectile mass, positive minimum and maximum steps and, with the energy loss
-// followed, two distinct stopping-power points (E1 ≠ E2 and S1 ≠ S2) whose line does not give a
-// stopping power of exactly 0 at the incident energy.
+// followed through two points, two distinct points (E1 ≠ E2 and S1 ≠ S2) whose line does not
+// give a stopping power of exactly 0 at the incident energy (a table's rows are checked where
+// it is read).
 bool runInputsAcceptable(const CalculationInputs& inputs, Console& console);

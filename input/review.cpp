@@ -245,18 +245,6 @@ bool replacementsWanted(Console& console, const CrossSectionSet& set) {
   return console.askYes();
 }
 
-constexpr std::array<const char*, kReferenceEntries> kReferenceLabels = {
-    "1s capture (MEC)",     "2s capture (MEC)",     "2p capture (MEC)",     "3s capture (MEC)",
-    "3p capture (MEC)",     "3d capture (MEC)",     "1s REC",               "2s REC",
-    "2p REC",               "3s REC",               "3p REC",               "3d REC",
-    "1s Ionization",        "2s Ionization",        "2p Ionization",        "3s Ionization",
-    "3p Ionization",        "3d Ionization",        "1s -> n>3 excitation", "2s -> n>3 excitation",
-    "2p -> n>3 excitation", "3s -> n>3 excitation", "3p -> n>3 excitation", "3d -> n>3 excitation",
-    "1s -> 2s excitation",  "1s -> 2p excitation",  "1s -> 3s excitation",  "1s -> 3p excitation",
-    "1s -> 3d excitation",  "2s -> 3s excitation",  "2s -> 3p excitation",  "2s -> 3d excitation",
-    "2p -> 3s excitation",  "2p -> 3p excitation",  "2p -> 3d excitation",  "2s -> 2p excitation",
-    "3s -> 3p excitation",  "3p -> 3d excitation"};
-
 // The heading written before a reference entry (0-based), or none.
 const char* headingBefore(int entry) {
   switch (entry) {
@@ -273,7 +261,7 @@ const char* headingBefore(int entry) {
 bool replaceReference(Review& r, int entry) {
   Console& console = r.console;
   const std::string prompt =
-      std::string("(1X,'") + kReferenceLabels[entry] + " =',G9.3,' Change? (No/y) ',\\)";
+      std::string("(1X,'") + kReferenceEntryNames[entry] + " =',G9.3,' Change? (No/y) ',\\)";
   console.write(prompt, {r.set.reference[entry]});
   if (!console.askYes()) return true;
   console.write("(A,\\)", {" New value? "});

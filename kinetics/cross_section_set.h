@@ -7,6 +7,10 @@
 
 inline constexpr int kReferenceEntries = 38;
 
+// The name of each reference entry as the input review shows it ("1s capture (MEC)" …
+// "3p -> 3d excitation").
+extern const std::array<const char*, kReferenceEntries> kReferenceEntryNames;
+
 struct CrossSectionSet {
   std::array<float, 6> capture{};     // MEC + REC per subshell
   std::array<float, 6> ionization{};  // ionization + excitation to n > 3 per subshell

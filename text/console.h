@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iosfwd>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,8 @@ class Console {
 
   // True once a read has met the end of the input.
   bool inputEnded() const { return inputEnded_; }
+  // True once the output stream has failed (a full disk, a closed terminal).
+  bool outputFailed() const { return out_->fail(); }
 
   // Ends an open line so the next output of the process starts on a fresh line.
   void finish();

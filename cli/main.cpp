@@ -1,0 +1,43 @@
+// korvel: without arguments the classic program (the dialog on ruziri.dat in the working
+// directory, the six result files), with arguments the command line.
+#include <iostream>
+
+#include "cli/command_line.h"
+#include "driver/classic_program.h"
+#include "driver/clock.h"
+#include "input/exit_status.h"
+#include "text/console.h"
+
+namespace {
+
+int exitStatusOf(ProgramEnd end) {
+  switch (end) {
+    case ProgramEnd::Completed: return kExitSuccess;
+    case ProgramEnd::InputError: return kExitInputError;
+    case ProgramEnd::InputsRefused:
+    case ProgramEnd::StoppingRefused:
+    case ProgramEnd::IonsStopped:
+    case ProgramEnd::ThicknessStalled: return kExitRefused;
+    case ProgramEnd::IntegrationFailed:
+    case ProgramEnd::NumericalFatal: return kExitIntegrationFailure;
+    case ProgramEnd::InputFileProblem:
+    case ProgramEnd::OutputFailed: return kExitFileError;
+  }
+  return kExitFileError;
+}
+
+int classicProgram() {
+  Console console(std::cin, std::cout);
+  const SystemClock clock;
+  const ProgramEnd end = runClassicProgram(console, clock);
+  console.finish();
+  if (console.outputFailed()) {
+    std::cerr << "korvel: the console (standard output) could not be written\n";
+    return kExitFileError;
+  }
+  return exitStatusOf(end);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return argc <= 1 ? classicProgram() : runCommandLine(argc, argv); }
