@@ -18,7 +18,9 @@ using namespace review_transcript;
 class ReviewInProgram : public ProgramFolder {
  protected:
   ReviewInProgram() : ProgramFolder("korvel-review-e2e-") {}
-  std::string run(const std::string& answers) const { return runProgram("korvel", answers); }
+  std::string run(const std::string& answers, int expectedStatus = 0) const {
+    return runProgram("korvel", answers, expectedStatus);
+  }
   std::string file(const char* name) const { return readBytes(folder_ / name); }
 };
 
@@ -85,9 +87,9 @@ TEST_F(ReviewInProgram, TooManyElectronsGoBackToTheReview) {
   EXPECT_TRUE(fs::exists(folder_ / "KOR2128.PRN"));
 }
 
-TEST_F(ReviewInProgram, AnUnreadableParameterFileEndsTheRun) {
+TEST_F(ReviewInProgram, AnUnreadableParameterFileEndsTheRunWithTheFileErrorStatus) {
   writeBytes(folder_ / "ruziri.dat", kFixture.substr(0, 40));
-  EXPECT_EQ(run("y\n"), "Problem in reading data... check ruziri.dat\r\niflag=2 !! Input data file problem\r\n");
+  EXPECT_EQ(run("y\n", 5), "Problem in reading data... check ruziri.dat\r\niflag=2 !! Input data file problem\r\n");
   EXPECT_EQ(file("ruziri.dat"), kFixture.substr(0, 40));
   EXPECT_FALSE(fs::exists(folder_ / "KOR06.PRN"));
 }

@@ -2,6 +2,7 @@
 // Test helpers for runs of the built programs: whole-file bytes, and a fresh working folder per
 // test in which a program runs with scripted standard input.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -35,12 +36,15 @@ class ProgramFolder : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
-  // Runs the built `program` in the folder with `answers` on standard input; gives its console text.
-  std::string runProgram(const std::string& program, const std::string& answers) const {
+  // Runs the built `program` in the folder with `answers` on standard input and expects its exit
+  // status; gives its console text.
+  std::string runProgram(const std::string& program, const std::string& answers, int expectedStatus = 0) const {
     writeBytes(folder_ / "answers", answers);
     const std::string command =
         "cd '" + folder_.string() + "' && '" KORVEL_BINARY_DIR "/" + program + "' < answers > console";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), expectedStatus);
     return readBytes(folder_ / "console");
   }
 
