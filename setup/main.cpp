@@ -4,17 +4,19 @@
 #include <iostream>
 #include <optional>
 
+#include "input/exit_status.h"
 #include "input/parameter_file.h"
 #include "text/console.h"
 
 namespace {
 
-// The dialog on `console`; the file is written only when every answer could be read.
-void runSetup(Console& console) {
+// The dialog on `console`; the file is written only when every answer could be read. Gives the
+// exit status.
+int runSetup(Console& console) {
   std::optional<RunParameters> params = readParameterFile();
   if (!params) {
     console.writeFree({" Problem in reading data... check ruziri.dat"});
-    return;
+    return kExitFileError;
   }
 
   console.writeFree({" "});
@@ -27,7 +29,7 @@ void runSetup(Console& console) {
     console.write("(2X,'Enter number of lines per page of your printer : ',\\)");
     // An unreadable answer ends the dialog here, before the file is touched.
     const std::optional<int32_t> lines = console.readInteger(params->linesPerPage);
-    if (!lines) return;
+    if (!lines) return kExitInputError;
     params->linesPerPage = *lines;
   } else {
     params->fullReport = 0;
@@ -35,18 +37,23 @@ void runSetup(Console& console) {
 
   if (!writeParameterFile(*params)) {
     console.writeFree({" Problem in writing data... check ruziri.dat"});
-    return;
+    return kExitFileError;
   }
   console.writeFree({" "});
   console.writeFree({"  end of setup ..."});
   console.writeFree({" "});
+  return kExitSuccess;
 }
 
 }  // namespace
 
 int main() {
   Console console(std::cin, std::cout);
-  runSetup(console);
+  const int status = runSetup(console);
   console.finish();
-  return 0;
+  if (console.outputFailed()) {
+    std::cerr << "korvel-setup: the console (standard output) could not be written\n";
+    return kExitFileError;
+  }
+  return status;
 }

@@ -103,3 +103,46 @@ TEST_F(Program, ChargeStatesSumToOneHundredAndTheMeanChargeReachesEquilibrium) {
     EXPECT_NEAR(mean.back()[7], QmOutLast, 0.01f) << pair.what << ": Qm in and Qm out agree at equilibrium";
   }
 }
+
+// Every way the classic program ends has its exit status; the console text is the program's.
+TEST_F(Program, EachEndOfTheProgramHasItsExitStatus) {
+  struct Case {
+    const char* what;
+    RunParameters inputs;
+    const char* typed;
+    const char* obstacle;  // a folder of this name in the way, or nothing
+    int status;
+    const char* message;
+  };
+  RunParameters noTarget = runInputs(8.0f, 5.0f, 16.0f, 6.0f, 12.01f, 2.0f, 5.0f, 0.02f);
+  noTarget.targetZ = 0.0f;
+  RunParameters tooAccurate = runInputs(8.0f, 5.0f, 16.0f, 6.0f, 12.01f, 2.0f, 5.0f, 1.0f);
+  tooAccurate.erel = 6.0e-8f;
+  tooAccurate.erabs = 1.0e-3f;
+  const RunParameters oxygen = runInputs(8.0f, 5.0f, 16.0f, 6.0f, 12.01f, 2.0f, 5.0f, 0.02f);
+  const Case cases[] = {
+      {"completed", oxygen, "", nullptr, 0, "Think to save or rename these results ! "},
+      {"a typed value that is not a number", oxygen, "y\n\n\n\ny\nfast\n", nullptr, 2, "Input error"},
+      {"refused inputs and no more input", noTarget, "", nullptr, 3, "try again with corrected values"},
+      {"the integrator gives up", tooAccurate, "", nullptr, 4, "problem integrating with QDIFF"},
+      {"a result file that cannot be written", oxygen, "", "KOR713.PRN", 5, "cannot open result file KOR713.PRN"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    writeParameterLines(c.inputs, folder_);
+    if (c.obstacle != nullptr) fs::create_directory(folder_ / c.obstacle);
+    const std::string console = runProgram("korvel", c.typed, c.status);
+    EXPECT_NE(console.find(c.message), std::string::npos) << c.what << "\n" << console;
+  }
+}
+
+TEST_F(Program, AConsoleThatCannotBeWrittenIsAFileError) {
+  fs::copy_file(fs::path(KORVEL_SOURCE_DIR) / "data/ruziri.dat", folder_ / "ruziri.dat");
+  const std::string command = "cd '" + folder_.string() + "' && '" KORVEL_BINARY_DIR
+                              "/korvel' < /dev/null > /dev/full 2> errors";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 5);
+  EXPECT_EQ(readBytes(folder_ / "errors"), "korvel: the console (standard output) could not be written\n");
+}

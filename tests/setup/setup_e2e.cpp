@@ -14,7 +14,9 @@ namespace {
 class SetupProgram : public ProgramFolder {
  protected:
   SetupProgram() : ProgramFolder("korvel-setup-") {}
-  std::string run(const std::string& answers) const { return runProgram("korvel-setup", answers); }
+  std::string run(const std::string& answers, int expectedStatus = 0) const {
+    return runProgram("korvel-setup", answers, expectedStatus);
+  }
   fs::path file() const { return folder_ / "ruziri.dat"; }
 };
 
@@ -85,7 +87,7 @@ TEST_F(SetupProgram, ASecondRunWithTheSameAnswersLeavesTheFileAsItWas) {
 TEST_F(SetupProgram, AnUnreadableLineCountStopsBeforeTheFileIsWritten) {
   for (const char* answers : {"y\nsixty\n", "y\n"}) {
     writeBytes(file(), kHandEdited);
-    const std::string console = run(answers);
+    const std::string console = run(answers, 2);
     EXPECT_EQ(console.rfind(kQuestion + kLineCountPrompt + "\r\n Input error: an integer was expected", 0), 0u)
         << console;
     EXPECT_EQ(console.find("end of setup"), std::string::npos);
@@ -95,11 +97,11 @@ TEST_F(SetupProgram, AnUnreadableLineCountStopsBeforeTheFileIsWritten) {
 
 TEST_F(SetupProgram, AMissingOrUnreadableFileEndsBeforeAnyQuestion) {
   const std::string message = " Problem in reading data... check ruziri.dat\r\n";
-  EXPECT_EQ(run("y\n60\n"), message);
+  EXPECT_EQ(run("y\n60\n", 5), message);
   EXPECT_FALSE(fs::exists(file()));
 
   writeBytes(file(), "  12.  18.  40.   6.  12.01\r\n\r\n");
-  EXPECT_EQ(run("y\n60\n"), message);
+  EXPECT_EQ(run("y\n60\n", 5), message);
   EXPECT_EQ(readBytes(file()), "  12.  18.  40.   6.  12.01\r\n\r\n");
 }
 
@@ -107,13 +109,13 @@ TEST_F(SetupProgram, ALineCountOfAHundredMakesTheNextRunFailToRead) {
   writeBytes(file(), kHandEdited);
   EXPECT_EQ(run("y\n100\n"), kQuestion + kLineCountPrompt + kEnd);
   EXPECT_EQ(readBytes(file()), rewritten("  1 **"));
-  EXPECT_EQ(run("\n"), " Problem in reading data... check ruziri.dat\r\n");
+  EXPECT_EQ(run("\n", 5), " Problem in reading data... check ruziri.dat\r\n");
 }
 
 TEST_F(SetupProgram, AFailedWriteKeepsTheOldFileAndSkipsTheEndMessage) {
   writeBytes(file(), kHandEdited);
   fs::create_directory(folder_ / "ruziri.dat.tmp");
-  EXPECT_EQ(run("y\n60\n"),
+  EXPECT_EQ(run("y\n60\n", 5),
             kQuestion + kLineCountPrompt + "\r\n Problem in writing data... check ruziri.dat\r\n");
   EXPECT_EQ(readBytes(file()), kHandEdited);
 }
