@@ -1,7 +1,11 @@
 #include "driver/result_files.h"
 
-#include <string>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -101,6 +105,7 @@ bool ResultFiles::writeHeaders(const RunDescription& run) {
   IZP_ = static_cast<int32_t>(run.params.projectileZ);
   fullReport_ = run.params.fullReport;
   linesPerPage_ = run.params.linesPerPage;
+  if (!allWritable()) return false;
   for (int32_t f = 0; f < kResultFiles; ++f) {
     const auto which = static_cast<ResultFile>(f);
     if (!resultFileExists(which, IZP_)) continue;
@@ -269,6 +274,30 @@ bool ResultFiles::writeTrailers(const ClockReading& begin, const ClockReading& e
     }
     writeTimeLines(file, begin, end, finalEnergy);
     if (!file.close()) return failWrite(which);
+  }
+  return true;
+}
+
+bool ResultFiles::allWritable() {
+  // Opened for writing without truncation; a file that did not exist is removed again, so
+  // that a refusal leaves the folder as it was.
+  std::vector<std::filesystem::path> created;
+  for (int32_t f = 0; f < kResultFiles; ++f) {
+    const auto which = static_cast<ResultFile>(f);
+    if (!resultFileExists(which, IZP_)) continue;
+    const std::filesystem::path path = folder_ / diskName(which);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      created.push_back(path);
+    } else if (errno == EEXIST) {
+      fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    }
+    if (fd < 0) {
+      for (const std::filesystem::path& made : created) ::unlink(made.c_str());
+      console_.writeFree({" cannot open result file ", diskName(which)});
+      return false;
+    }
+    ::close(fd);
   }
   return true;
 }

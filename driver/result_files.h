@@ -39,7 +39,8 @@ class ResultFiles {
   explicit ResultFiles(Console& console, std::filesystem::path folder = {})
       : console_(console), folder_(std::move(folder)) {}
 
-  // Opens the files for IZP = INT(ZP) in table order and writes their headers.
+  // Opens the files for IZP = INT(ZP) in table order and writes their headers; none is
+  // truncated unless all of them can be written.
   bool writeHeaders(const RunDescription& run);
   // Appends the line of thickness T to every open file, then handles the page break; every
   // line is on disk when this returns.
@@ -55,6 +56,8 @@ class ResultFiles {
   bool hasChargeLabels(ResultFile which) const;
   void writeChargeLabels(TextFile& file, ResultFile which);
   void writeHeading(TextFile& file, ResultFile which);
+  // Whether every file of the run can be written, checked before any is truncated.
+  bool allWritable();
   bool failWrite(ResultFile which);
 
   Console& console_;

@@ -229,3 +229,14 @@ TEST(ResultFiles, AFileThatCannotBeOpenedOrWrittenStopsTheWritingWithItsName) {
     EXPECT_EQ(writeRun(krypton(), 1), c.message) << c.what;
   }
 }
+
+TEST(ResultFiles, AFileThatCannotBeOpenedLeavesTheOthersUntouched) {
+  ScratchDirectory scratch;
+  writeBytes("KOR06.PRN", "an earlier run\r\n");
+  std::filesystem::create_directory("POPMEAN.PRN");
+  EXPECT_EQ(writeRun(krypton(), 1), " cannot open result file POPMEAN.PRN");
+  EXPECT_EQ(readBytes("KOR06.PRN"), "an earlier run\r\n");
+  for (const char* name : {"KOR713.PRN", "KOR1420.PRN", "KOR2128.PRN", "KORPIED.PRN"}) {
+    EXPECT_FALSE(std::filesystem::exists(name)) << name;
+  }
+}
