@@ -55,8 +55,9 @@ class Resolver {
     }
     inputs.minStep = positive(settings_.minStep, kDefaultMinStep, "a positive step in µg/cm²");
     inputs.maxStep = positive(settings_.maxStep, kDefaultMaxStep, "a positive step in µg/cm²");
-    inputs.erel = tolerance(settings_.relative, kDefaultRelative);
-    inputs.erabs = tolerance(settings_.absolute, kDefaultAbsolute);
+    inputs.erel = tolerance(settings_.relative, kDefaultRelative, kLowestRelativeTolerance, kHighestRelativeTolerance,
+                            "1.2e-07 to 0.1 (single precision reaches no smaller relative error)");
+    inputs.erabs = tolerance(settings_.absolute, kDefaultAbsolute, 0.0f, kHighestAbsoluteTolerance, "0 to 0.1");
     resolveStopping(inputs);
     resolveFactors(inputs.userFactor);
     inputs.classic = settings_.classic ? settings_.classic->value : false;
@@ -178,9 +179,11 @@ class Resolver {
     return setting->value;
   }
 
-  float tolerance(const Setting<float>& setting, float fallback) {
-    if (setting && !(setting->value > 0.0f)) {
-      fail(ProblemKind::kInvalidInput, setting->origin, shortestText(setting->value), "a positive tolerance");
+  // A tolerance in the range the integrator can honour (the review's range).
+  float tolerance(const Setting<float>& setting, float fallback, float lowest, float highest,
+                  const std::string& accepted) {
+    if (setting && !(setting->value >= lowest && setting->value <= highest)) {
+      fail(ProblemKind::kInvalidInput, setting->origin, shortestText(setting->value), accepted);
     }
     return setting ? setting->value : fallback;
   }

@@ -11,6 +11,7 @@
 #include "driver/physics_records.h"
 #include "driver/stopping.h"
 #include "input/input_checks.h"
+#include "input/thickness_ladder.h"
 #include "ionization/subshell_ionization.h"
 #include "kinetics/rate_equations.h"
 #include "kinetics/state_space.h"
@@ -20,18 +21,6 @@ namespace {
 
 constexpr int32_t kWorkLength = 8700;
 constexpr int32_t kIntegerWorkLength = 110;
-
-// Output intervals beyond the start of the target: below each thickness, the step used;
-// beyond the last rung the step is 5000.
-struct LadderRung {
-  float below;
-  float step;
-};
-constexpr std::array<LadderRung, 15> kLadder = {{
-    {1.4999f, 0.05f}, {1.9999f, 0.1f}, {4.9999f, 0.2f}, {14.999f, 0.5f}, {19.99f, 1.0f}, {49.99f, 2.0f},
-    {149.99f, 5.0f}, {199.99f, 10.0f}, {499.99f, 20.0f}, {1499.9f, 50.0f}, {1999.0f, 100.0f},
-    {4999.0f, 200.0f}, {14999.0f, 500.0f}, {19999.0f, 1000.0f}, {49999.0f, 2000.0f},
-}};
 
 // Everything one calculation holds from the accepted inputs to its last output thickness.
 struct Run {
@@ -220,20 +209,6 @@ bool runThicknessLoop(Run& run, float& X, float& Xu) {
 }
 
 }  // namespace
-
-float thicknessStep(float X, float minStep, float maxStep) {
-  const float firstStepLimit = 20.0f * minStep;
-  if (X < firstStepLimit || X <= 0.2f) return minStep;
-  for (const LadderRung& rung : kLadder) {
-    if (X < rung.below) return std::min(maxStep, rung.step);
-  }
-  return std::min(maxStep, 5000.0f);
-}
-
-float nextThickness(float X, float minStep, float maxStep, float tmax) {
-  const float next = X + thicknessStep(X, minStep, maxStep);
-  return next > tmax ? tmax : next;
-}
 
 void reportIntegrationFailure(int32_t MSTATE, Console& console) {
   console.writeFree({"problem integrating with QDIFF"});

@@ -80,13 +80,5 @@ struct CalculationServices {
 CalculationOutcome calculate(const CalculationInputs& inputs, CalculationServices& services,
                              CalculationObserver& observer);
 
-// Thickness increment after the thickness X just reached (µg/cm²): the minimum step at the
-// start of the target, then a ladder of output intervals that widen with X, capped by the
-// maximum step.
-float thicknessStep(float X, float minStep, float maxStep);
-
-// The next output thickness after X, clamped to tmax.
-float nextThickness(float X, float minStep, float maxStep, float tmax);
-
 // The console explanation of an integrator return MSTATE > 2.
 void reportIntegrationFailure(int32_t MSTATE, Console& console);

@@ -191,10 +191,10 @@ bool reviewStoppingCorrection(Console& console, RunParameters& p) {
 // ---- Reference cross sections ----------------------------------------------------------
 
 // Computes the bare projectile's cross sections unless they are current. False, after the
-// refusal message, when the inputs are values the models cannot take.
+// refusal message, when the inputs are values the models or the integrator cannot take.
 bool computeReferenceCrossSections(Review& r) {
   Console& console = r.console;
-  if (!modelInputsAcceptable(calculationInputs(r.params, r.set), console)) return false;
+  if (!reviewedInputsAcceptable(calculationInputs(r.params, r.set), console)) return false;
   console.writeFree({" please, wait......"});
   console.writeFree({" Hydrogenic (reference) cross sections", " calculation ...."});
   if (r.crossSectionsCurrent) return true;
@@ -267,6 +267,10 @@ bool replaceReference(Review& r, int entry) {
   console.write("(A,\\)", {" New value? "});
   float value = r.set.reference[entry];
   if (!readValue(console, value)) return false;
+  if (!(value >= 0.0f)) {
+    console.writeFree({" A cross section cannot be negative: the value is kept unchanged"});
+    return true;
+  }
   const std::optional<float> factor = replacementFactor(value, r.keptReference[entry]);
   if (!factor) {
     console.writeFree({" The calculated value is 0 and cannot be scaled: it is kept unchanged"});

@@ -209,7 +209,8 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "case.toml:9:12: cross_sections.\"2p REC\": found -1; accepted: a scale factor of 0 or more (1 keeps the "
        "computed cross section)"},
       {"zero tolerance", m + "[tolerance]\nrelative = 0\n", ProblemKind::kInvalidInput,
-       "case.toml:9:12: tolerance.relative: found 0; accepted: a positive tolerance"},
+       "case.toml:9:12: tolerance.relative: found 0; accepted: 1.2e-07 to 0.1 (single precision reaches no smaller "
+       "relative error)"},
       {"unknown element", "[projectile]\nelement = \"Kt\"\n", ProblemKind::kInvalidInput,
        "case.toml:2:11: projectile.element: found \"Kt\"; accepted: the symbol of an element from H to U"},
       {"element and z disagree", "[projectile]\nelement = \"Kr\"\nz = 54\n", ProblemKind::kInvalidInput,

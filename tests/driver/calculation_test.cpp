@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/classic_program.h"
+#include "driver/classic_report.h"
 #include "driver_test_support.h"
 #include "tests/support/captured_console.h"
 
@@ -241,4 +242,23 @@ TEST(Calculation, IntegrationFailureIsExplainedByItsState) {
     reportIntegrationFailure(c.MSTATE, captured.console());
     EXPECT_EQ(captured.finished(), c.lines) << c.MSTATE;
   }
+}
+
+TEST(Calculation, AnIntegrationFailureLeavesTheResultLinesWrittenSoFarWithoutTrailers) {
+  ScratchDirectory scratch;
+  RunParameters params = runInputs(8.0f, 5.0f, 16.0f, 6.0f, 12.01f, 2.0f, 5.0f, 1.0f);
+  params.erel = 6.0e-8f;  // beyond single precision: the integrator gives up after a few steps
+  params.erabs = 1.0e-3f;
+  const CrossSectionSet reviewed;
+  CapturedConsole captured;
+  const FixedClock clock;
+  ClassicReport report(captured.console(), clock, params, reviewed);
+  CalculationServices services{captured.console(), {}};
+  const CalculationOutcome outcome = calculate(calculationInputs(params, reviewed), services, report);
+  EXPECT_EQ(outcome.status, CalculationStatus::IntegrationFailed);
+  const std::vector<std::string> lines = readCrLfLines("KOR06.PRN");
+  ASSERT_GT(lines.size(), 60u);
+  // The last line is the data line of the last step reached, short of the maximum thickness.
+  EXPECT_LT(std::stof(lines.back().substr(0, 9)), 1000.0f) << lines.back();
+  for (const std::string& line : lines) EXPECT_EQ(line.find("final energy"), std::string::npos);
 }

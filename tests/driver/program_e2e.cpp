@@ -124,7 +124,7 @@ TEST_F(Program, EachEndOfTheProgramHasItsExitStatus) {
       {"completed", oxygen, "", nullptr, 0, "Think to save or rename these results ! "},
       {"a typed value that is not a number", oxygen, "y\n\n\n\ny\nfast\n", nullptr, 2, "Input error"},
       {"refused inputs and no more input", noTarget, "", nullptr, 3, "try again with corrected values"},
-      {"the integrator gives up", tooAccurate, "", nullptr, 4, "problem integrating with QDIFF"},
+      {"a tolerance single precision cannot reach", tooAccurate, "", nullptr, 3, "relative uncertainty erel"},
       {"a result file that cannot be written", oxygen, "", "KOR713.PRN", 5, "cannot open result file KOR713.PRN"},
   };
   for (const Case& c : cases) {

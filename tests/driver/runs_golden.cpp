@@ -98,8 +98,8 @@ TEST_P(Runs, MatchBlessedFiles) {
 // Argon, full report with the stopping correction chosen in the review: a page break, the
 // KOR1420.PRN file without charge labels, refreshes by charge and by thickness.
 // Oxygen, short report: only four result files and a blank line for the KOR713.PRN labels.
-// Oxygen asking too much accuracy: the integrator gives up after a few steps; the files keep
-// their lines and get no trailer.
+// Oxygen asking for more accuracy than single precision reaches: refused in the review, no
+// result file written, the parameter file left as it was.
 INSTANTIATE_TEST_SUITE_P(
     Driver, Runs,
     testing::Values(
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenRun{"short_report_oxygen",
                   withSteps(runInputs(8.0f, 5.0f, 16.0f, 6.0f, 12.01f, 2.0f, 5.0f, 0.02f), 1.0e-4f, 1.0e-7f, 0, 64),
                   ""},
-        GoldenRun{"integration_failure",
+        GoldenRun{"refused_tolerance",
                   withSteps(runInputs(8.0f, 5.0f, 16.0f, 6.0f, 12.01f, 2.0f, 5.0f, 1.0f), 6.0e-8f, 1.0e-3f, 1, 64),
                   ""}),
     [](const testing::TestParamInfo<GoldenRun>& info) { return std::string(info.param.name); });

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "input/thickness_ladder.h"
 #include "text/console.h"
 
 namespace {
@@ -37,7 +38,7 @@ RunParameters ironOnCarbon() {
 // The checks of the inputs of a parameter-file record, on a console the test reads.
 class InputChecks : public ::testing::Test {
  protected:
-  bool modelAccepts(const RunParameters& p) { return modelInputsAcceptable(calculationInputs(p, {}), console_); }
+  bool reviewAccepts(const RunParameters& p) { return reviewedInputsAcceptable(calculationInputs(p, {}), console_); }
   bool runAccepts(const RunParameters& p) { return runInputsAcceptable(calculationInputs(p, {}), console_); }
   std::string consoleText() const { return out_.str(); }
 
@@ -49,7 +50,7 @@ class InputChecks : public ::testing::Test {
 const std::string kStars = "**************************************************";
 
 TEST_F(InputChecks, AcceptableInputsPassSilently) {
-  EXPECT_TRUE(modelAccepts(ironOnCarbon()));
+  EXPECT_TRUE(reviewAccepts(ironOnCarbon()));
   EXPECT_TRUE(runAccepts(ironOnCarbon()));
   RunParameters p = ironOnCarbon();
   p.projectileCharge = p.projectileZ;  // a bare projectile
@@ -72,8 +73,9 @@ TEST_F(InputChecks, EachValueTheFormulasCannotTakeIsRefused) {
   struct Case {
     const char* what;
     std::function<void(RunParameters&)> change;
-    bool refusedByModels;  // also refused before the review computes cross sections
+    bool refusedInReview;  // also refused before the review computes cross sections
     std::string line;
+    bool tolerance = false;  // checked in the review only: the integrator judges the rest
   };
   const Case cases[] = {
       {"ZP below 1", [](RunParameters& p) { p.projectileZ = 0.9f; p.projectileCharge = 0.0f; }, true,
@@ -106,16 +108,24 @@ TEST_F(InputChecks, EachValueTheFormulasCannotTakeIsRefused) {
        " stopping power points: S1 =       4.000000 equals S2 : they must differ"},
       {"no stopping power at the incident energy", [](RunParameters& p) { p.energy = 50.0f; }, false,
        " stopping power at the incident energy =   0.000000E+00 : it must not be 0"},
+      {"erel below the unit roundoff", [](RunParameters& p) { p.erel = 6.0e-8f; }, true,
+       " relative uncertainty erel =   6.000000E-08 : it must be 1.2E-07 to 0.1", true},
+      {"erel above 0.1", [](RunParameters& p) { p.erel = 10.0f; }, true,
+       " relative uncertainty erel =      10.000000 : it must be 1.2E-07 to 0.1", true},
+      {"erabs negative", [](RunParameters& p) { p.erabs = -1.0e-6f; }, true,
+       " absolute uncertainty erabs =  -1.000000E-06 : it must be 0 to 0.1", true},
+      {"erabs huge", [](RunParameters& p) { p.erabs = 1.0e38f; }, true,
+       " absolute uncertainty erabs =   1.000000E+38 : it must be 0 to 0.1", true},
   };
   for (const Case& c : cases) {
     RunParameters p = ironOnCarbon();
     c.change(p);
     out_.str("");
-    EXPECT_FALSE(runAccepts(p)) << c.what;
-    EXPECT_NE(consoleText().find("\r\n" + c.line + "\r\n"), std::string::npos) << c.what << consoleText();
+    EXPECT_EQ(runAccepts(p), c.tolerance) << c.what;
+    EXPECT_EQ(consoleText().find(c.line) != std::string::npos, !c.tolerance) << c.what << consoleText();
     out_.str("");
-    EXPECT_EQ(modelAccepts(p), !c.refusedByModels) << c.what;
-    EXPECT_EQ(consoleText().find(c.line) != std::string::npos, c.refusedByModels) << c.what;
+    EXPECT_EQ(reviewAccepts(p), !c.refusedInReview) << c.what;
+    EXPECT_EQ(consoleText().find(c.line) != std::string::npos, c.refusedInReview) << c.what;
   }
 }
 
@@ -140,3 +150,56 @@ TEST_F(InputChecks, EveryProblemIsListedInOneBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run's inputs in the calculation's units, with steps and maximum thickness in µg/cm².
+CalculationInputs withSteps(float minStep, float maxStep, float tmax) {
+  CalculationInputs p = calculationInputs(ironOnCarbon(), {});
+  p.minStep = minStep;
+  p.maxStep = maxStep;
+  p.maxThickness = tmax;
+  return p;
+}
+
+}  // namespace
+
+TEST_F(InputChecks, StepsMustReachTheMaximumThicknessInAMillionSteps) {
+  struct Case {
+    const char* what;
+    CalculationInputs inputs;
+    const char* refusal;  // the start of the refusal, or nothing
+  };
+  CalculationInputs negativeFactor = calculationInputs(ironOnCarbon(), {});
+  negativeFactor.userFactor[13] = -1.0f;
+  const Case cases[] = {
+      {"the shipped steps", withSteps(1.0f, 1000.0f, 5000.0f), nullptr},
+      {"a maximum step below the float spacing", withSteps(1.0f, 1.0e-7f, 20000.0f),
+       " maximum step (\xE6g/cm\xFD) =   1.000000E-07 : the run would take more than 1000000"},
+      {"steps that stall at 32768", withSteps(0.001f, 0.001f, 100000.0f),
+       " maximum step (\xE6g/cm\xFD) =   1.000000E-03 : the run would take more than 1000000"},
+      {"a minimum step that alone needs too many steps", withSteps(1.0e-7f, 1000.0f, 5000.0f),
+       " minimum step (\xE6g/cm\xFD) =   1.000000E-07 : the run would take more than 1000000"},
+      {"a negative scale factor", negativeFactor,
+       " scale factor of 2s Ionization =      -1.000000 : it must not be negative"},
+  };
+  for (const Case& c : cases) {
+    out_.str("");
+    EXPECT_EQ(runInputsAcceptable(c.inputs, console_), c.refusal == nullptr) << c.what;
+    if (c.refusal != nullptr) EXPECT_NE(consoleText().find(c.refusal), std::string::npos) << c.what << consoleText();
+  }
+}
+
+TEST_F(InputChecks, TheRefusedStepNamesTheSmallestOneThatReachesTheThickness) {
+  const CalculationInputs p = withSteps(1.0f, 1.0e-3f, 5000.0f);
+  EXPECT_FALSE(runInputsAcceptable(p, console_));
+  const size_t at = consoleText().find("it must be at least");
+  ASSERT_NE(at, std::string::npos) << consoleText();
+  const float smallest = std::stof(consoleText().substr(at + 19));
+  const auto fits = [&](float maxStep) {
+    const LadderWalk walk = walkLadder(p.minStep, maxStep, p.maxThickness);
+    return !walk.stalls && walk.thicknesses <= kMostOutputThicknesses;
+  };
+  EXPECT_TRUE(fits(smallest));  // the value as printed
+  EXPECT_FALSE(fits(smallest * 0.9f));
+}

@@ -1,4 +1,4 @@
-#include "driver/calculation.h"
+#include "input/thickness_ladder.h"
 
 #include <gtest/gtest.h>
 
