@@ -1,0 +1,179 @@
+// Runs of the built korvel with arguments: the tables and the summary of two cases compared with
+// blessed files (KORVEL_BLESS=1 regenerates them), the same case through the classic program and
+// through `korvel run`, and every class of failure with its message and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class CommandLine : public ProgramFolder {
+ protected:
+  CommandLine() : ProgramFolder("korvel-cli-") {}
+
+  // korvel with `arguments` (a shell word list) in the test's folder.
+  Result korvel(const std::string& arguments) const {
+    const std::string command = "cd '" + folder_.string() + "' && '" KORVEL_BINARY_DIR "/korvel' " + arguments +
+                                " < /dev/null > out 2> err";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readBytes(folder_ / "out"), readBytes(folder_ / "err")};
+  }
+};
+
+// The lines of a CSV table split into fields.
+std::vector<std::vector<std::string>> csvRows(const fs::path& file) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream text(readBytes(file));
+  for (std::string line; std::getline(text, line);) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+const char* const kRunFiles[] = {"fractions.csv", "configurations.csv", "populations.csv", "cross_sections.csv",
+                                 "summary.json"};
+
+struct GoldenCase {
+  const char* name;
+  const char* caseFile;  // the TOML text
+  const char* options;
+};
+
+class GoldenTables : public CommandLine, public testing::WithParamInterface<GoldenCase> {};
+
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+TEST_P(GoldenTables, MatchBlessedFiles) {
+  const GoldenCase& c = GetParam();
+  writeBytes(folder_ / "case.toml", c.caseFile);
+  writeBytes(folder_ / "stopping.dat", "# MeV/u  MeV/(mg/cm2)\n10 27.0\n30 20.5\n60 15.2\n100 11.9\n");
+  const Result run = korvel(std::string("run case.toml -q -o out-folder ") + c.options);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const fs::path golden = fs::path(KORVEL_SOURCE_DIR) / "tests/cli/golden" / c.name;
+  const char* bless = std::getenv("KORVEL_BLESS");
+  if (bless != nullptr && std::string(bless) == "1") {
+    fs::create_directories(golden);
+    for (const char* name : kRunFiles) fs::copy_file(folder_ / "out-folder" / name, golden / name, fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "blessed " << golden;
+  }
+  for (const char* name : kRunFiles) {
+    EXPECT_EQ(readBytes(folder_ / "out-folder" / name), readBytes(golden / name)) << name << " differs from " << golden;
+  }
+}
+
+// Krypton on carbon as shipped, with the best thickness of 34+; xenon on carbon slowing down
+// along a stopping table, with a doubled 2p capture.
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, GoldenTables,
+    testing::Values(GoldenCase{"krypton_on_carbon",
+                               "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n"
+                               "[target]\nelement = \"C\"\nthickness = 1\n",
+                               "--best 34"},
+                    GoldenCase{"xenon_slowing_down",
+                               "[projectile]\nelement = \"Xe\"\ncharge = 40\nenergy = 50\n"
+                               "[target]\nelement = \"C\"\nthickness = 2\n[stopping]\ntable = \"stopping.dat\"\n"
+                               "[cross_sections]\n\"2p capture (MEC)\" = 2.0\n",
+                               "--equilibrium-tolerance 2"}),
+    [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLine, TheClassicProgramAndTheCommandLineGiveTheSameFractions) {
+  fs::copy_file(fs::path(KORVEL_SOURCE_DIR) / "data/ruziri.dat", folder_ / "ruziri.dat");
+  ASSERT_EQ(korvel("").status, 0);
+  // The shipped inputs as the parameter file holds them: whole masses of F4.0, AT to F6.2.
+  const Result run = korvel(
+      "run -q -o cli --projectile Kr --charge 26 --projectile-mass 84 --energy 20 --target C --target-mass 12.01 "
+      "--density 2 --thickness 5 --min-step 1 --max-step 1000 --relative-tolerance 1e-4 --absolute-tolerance 1e-7");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto table = csvRows(folder_ / "cli/fractions.csv");
+  // KOR06.PRN: thickness, then the percentages of 0 to 6 electrons, charges 36+ down to 30+.
+  std::map<std::string, std::vector<std::string>> byThickness;
+  for (size_t r = 1; r < table.size(); ++r) byThickness[table[r][0]] = table[r];
+  std::istringstream classic(readBytes(folder_ / "KOR06.PRN"));
+  int compared = 0;
+  for (std::string line; std::getline(classic, line);) {
+    std::istringstream fields(line);
+    std::vector<double> values;
+    for (double v; fields >> v;) values.push_back(v);
+    if (values.size() != 8 || line.find('*') != std::string::npos) continue;
+    const auto row = byThickness.find(std::to_string(static_cast<int>(values[0])));
+    if (std::fabs(values[0] - std::round(values[0])) > 1e-9 || row == byThickness.end()) continue;
+    for (int electrons = 0; electrons <= 6; ++electrons) {
+      // Half a unit of the classic file's last decimal, the float between the two roundings.
+      EXPECT_NEAR(std::stod(row->second[2 + electrons]), values[1 + electrons], 0.51e-5)
+          << "thickness " << values[0] << " electrons " << electrons;
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 20);
+}
+
+TEST_F(CommandLine, EachClassOfFailureHasItsMessageAndExitStatus) {
+  writeBytes(folder_ / "typo.toml", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\nenergie = 3\n");
+  writeBytes(folder_ / "electrons.toml", "[projectile]\nelement = \"U\"\ncharge = 20\nenergy = 20\n"
+                                         "[target]\nelement = \"C\"\nthickness = 1\n");
+  writeBytes(folder_ / "blocked", "a file where the output folder should be");
+  struct Case {
+    const char* what;
+    std::string arguments;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"an unknown key", "run typo.toml", 2, "korvel run: typo.toml:5:1: projectile.energie"},
+      {"an unknown option", "run --energi 20", 2, "--energi"},
+      {"no subcommand", "--quiet", 2, ""},
+      {"more than 28 electrons", "run electrons.toml", 3, "korvel run: electrons.toml"},
+      {"a case file that cannot be read", "run missing.toml", 5, "missing.toml"},
+      {"an output folder that cannot be made", "run electrons.toml --charge 80 -o blocked/run", 5, "blocked"},
+  };
+  for (const Case& c : cases) {
+    const Result result = korvel(c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.what << "\n" << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.what << "\n" << result.err;
+    EXPECT_EQ(result.out, "") << c.what;
+  }
+}
+
+TEST_F(CommandLine, HelpAndVersionAnswerWithoutCalculating) {
+  for (const char* arguments : {"--help", "run --help", "--version"}) {
+    const Result result = korvel(arguments);
+    EXPECT_EQ(result.status, 0) << arguments;
+    EXPECT_FALSE(result.out.empty()) << arguments;
+    EXPECT_FALSE(fs::exists(folder_ / "korvel-out")) << arguments;
+  }
+  EXPECT_NE(korvel("run --help").out.find("--thickness"), std::string::npos);
+}
+
+TEST_F(CommandLine, InitWritesATemplateThatRunsAndNeverOverwrites) {
+  ASSERT_EQ(korvel("init case.toml").status, 0);
+  const std::string written = readBytes(folder_ / "case.toml");
+  const Result again = korvel("init case.toml");
+  EXPECT_EQ(again.status, 5);
+  EXPECT_EQ(readBytes(folder_ / "case.toml"), written);
+  const Result run = korvel("run case.toml --thickness 0.05 -q");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(folder_ / "korvel-out/case/summary.json"));
+}
