@@ -293,12 +293,13 @@ std::optional<float> replacementFactor(float value, float kept) {
 
 int32_t reviewInputs(RunParameters& params, CrossSectionSet& set, const ReferenceComputation& compute) {
   Review r{params, set, compute};
-  const std::optional<RunParameters> read = readParameterFile();
-  if (!read) {
+  const ParameterFileRead read = readParameterFile();
+  if (!read.params) {
     console().writeFree({"Problem in reading data... check ruziri.dat"});
+    console().writeFree({read.problem});
     return kInputFileProblem;
   }
-  params = *read;
+  params = *read.params;
 
   console().writeFree({"      Data used in previous calculation :"});
   console().writeFree({" "});

@@ -7,11 +7,13 @@
 #include "input/parameter_file.h"
 
 int main() {
-  std::optional<RunParameters> params = readParameterFile();
-  if (!params) {
+  const ParameterFileRead read = readParameterFile();
+  if (!read.params) {
     console().writeFree({" Problem in reading data... check ruziri.dat"});
+    console().writeFree({read.problem});
     endProgram();
   }
+  std::optional<RunParameters> params = read.params;
 
   console().writeFree({" "});
   console().writeFree({"  Want fully explained data and cross sections", " on first page of output? (NO/y)"});

@@ -54,9 +54,10 @@ class ReviewSession : public ::testing::Test {
   }
 
   // Runs the review on `fileBytes` with `answers` typed; the shared records start from values
-  // that the review must reset or overwrite.
-  Session review(const std::string& answers, const std::string& fileBytes = kFixture) {
+  // that the review must reset or overwrite. A read-only file cannot be rewritten.
+  Session review(const std::string& answers, const std::string& fileBytes = kFixture, bool readOnly = false) {
     writeBytes("ruziri.dat", fileBytes);
+    if (readOnly) fs::permissions("ruziri.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     std::istringstream in(answers);
     std::ostringstream out;
     console().rebind(in, out);
@@ -116,7 +117,7 @@ TEST_F(ReviewSession, AnUnreadableFileEndsTheReviewBeforeAnyQuestion) {
   const std::string shortFile = kFixture.substr(0, kFixture.find("  1 64"));
   const Session s = review("y\n", shortFile);
   EXPECT_EQ(s.status, kInputFileProblem);
-  EXPECT_EQ(s.console, "Problem in reading data... check ruziri.dat");
+  EXPECT_EQ(s.console, "Problem in reading data... check ruziri.dat\r\n line 9 is missing");
   EXPECT_EQ(s.file, shortFile);
 
   fs::remove("ruziri.dat");
@@ -128,13 +129,13 @@ TEST_F(ReviewSession, AnUnreadableFileEndsTheReviewBeforeAnyQuestion) {
   SubshellParameters subshells;
   CrossSectionSet set;
   EXPECT_EQ(reviewInputs(params, set, modelsOf(collision, subshells)), kInputFileProblem);
-  EXPECT_EQ(out.str(), "Problem in reading data... check ruziri.dat");
+  EXPECT_EQ(out.str(),
+            "Problem in reading data... check ruziri.dat\r\n the file cannot be opened (No such file or directory)");
   EXPECT_FALSE(fs::exists("ruziri.dat"));
 }
 
 TEST_F(ReviewSession, AFailedWriteReportsTheProblemAndKeepsTheThicknessInMilligrams) {
-  fs::create_directory("ruziri.dat.tmp");
-  const Session s = review("");
+  const Session s = review("", kFixture, true);
   EXPECT_EQ(s.status, kInputFileProblem);
   EXPECT_TRUE(s.console.ends_with(kRecheckQuestion + "\r\nProblem in writing data... check ruziri.dat"));
   EXPECT_EQ(s.params.maxThickness, 0.1f);
