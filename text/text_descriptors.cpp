@@ -9,15 +9,16 @@
 
 namespace {
 
-// Bounds of the numbers in a format. The programs' widest item is 80('*') and their longest
-// line about 200 columns; a line printer has 132. 1000 covers every repeat count, width and
-// digit count they use many times over, and keeps the text of one field to a few kilobytes.
+// Bound of every repeat count, width and digit count. No number in the programs' formats
+// exceeds 80 (the 80('*') of a title line; the widest field is E16.8): 1000 covers them many
+// times over and keeps the text of one field to a kilobyte.
 constexpr int32_t kMaxFormatNumber = 1000;
 // Groups nest at most two deep in the programs' formats; ten keeps the parser's recursion short.
 constexpr int32_t kMaxGroupDepth = 10;
 // Nested repeat counts multiply: one pass of a format may visit at most this many items and
 // write at most this many columns of texts, blanks and fixed-width fields (the programs'
-// formats need a few hundred), so no format can make a statement hang or exhaust memory.
+// largest format, a whole cross-section table, needs about 1200), so that no format makes a
+// statement hang or exhaust memory.
 constexpr int64_t kMaxPassCost = 100000;
 
 // A byte of the format as an error message shows it.
