@@ -1,10 +1,17 @@
 #include "input/parameter_file.h"
 
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "text/text_format.h"
@@ -18,84 +25,170 @@ constexpr const char* kLine5 = "(4(1X,F8.3),1X,I2/)";
 constexpr const char* kLine7 = "(2(1X,G10.3),2(1X,G11.4)/)";
 constexpr const char* kLine9 = "(2(1X,I2)/)";
 
-// The file's lines without their line ends (a CR before the LF is dropped).
-std::optional<std::vector<std::string>> fileLines(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
+// The fields of each data line, as the reader's error detail names them.
+constexpr std::array<const char*, 5> kLine1Fields = {"projectile charge", "projectile atomic number",
+                                                     "projectile mass", "target atomic number", "target mass"};
+constexpr std::array<const char*, 3> kLine3Fields = {"incident energy", "target density", "maximum thickness"};
+constexpr std::array<const char*, 5> kLine5Fields = {"E1", "S1", "E2", "S2", "stopping correction"};
+constexpr std::array<const char*, 4> kLine7Fields = {"minimum step", "maximum step", "erel", "erabs"};
+constexpr std::array<const char*, 2> kLine9Fields = {"full report", "lines per page"};
+
+// The text's lines without their line ends (a CR before the LF is dropped); a last line
+// without a line end counts.
+std::vector<std::string> textLines(std::string_view text) {
   std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(file, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.emplace_back(line);
+    text.remove_prefix(std::min(end + 1, text.size()));
   }
-  if (file.bad()) return std::nullopt;
   return lines;
 }
 
-// The ten lines of the record, as the five formats write them.
-std::vector<std::string> recordLines(const RunParameters& p) {
-  std::vector<std::string> lines;
-  auto append = [&lines](const FormattedLines& formatted) {
-    lines.insert(lines.end(), formatted.lines.begin(), formatted.lines.end());
-  };
-  append(formatLines(kLine1, {p.projectileCharge, p.projectileZ, p.projectileMass, p.targetZ,
-                              p.targetMass}));
-  append(formatLines(kLine3, {p.energy, p.targetDensity, p.maxThickness}));
-  append(formatLines(kLine5, {p.E1, p.S1, p.E2, p.S2, p.stoppingCorrection}));
-  append(formatLines(kLine7, {p.minStep, p.maxStep, p.erel, p.erabs}));
-  append(formatLines(kLine9, {p.fullReport, p.linesPerPage}));
-  return lines;
+// The whole file, or the reason it could not be had.
+std::optional<std::string> fileBytes(const std::string& path, std::string& problem) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    problem = std::string(" the file cannot be opened (") + std::strerror(errno) + ")";
+    return std::nullopt;
+  }
+  std::string bytes;
+  std::array<char, 4096> buffer;
+  size_t count = 0;
+  while ((count = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) bytes.append(buffer.data(), count);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
+    problem = " the file cannot be read";
+    return std::nullopt;
+  }
+  return bytes;
 }
 
-// Writes the lines with CR LF to a new file; false when the open, any write or the close
-// fails, and then a file that was opened is removed again.
-bool writeNewFile(const std::string& path, const std::vector<std::string>& lines) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool good = true;
-  for (const std::string& line : lines) {
-    const std::string bytes = line + "\r\n";
-    good = good && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+// What a failed field read found, in the words of the reader's error detail.
+std::string problemText(const FieldRead& read, std::span<const char* const> fields) {
+  const std::string line = " line " + std::to_string(read.line + 1);
+  if (read.problem == FieldProblem::MissingLine) return line + " is missing";
+  const std::string where = line + ", field " + std::to_string(read.field + 1) + " (" + fields[read.field] +
+                            "): \"" + read.found + "\" ";
+  switch (read.problem) {
+    case FieldProblem::NotAnInteger:
+      return where + "is not an integer";
+    case FieldProblem::OutOfRange:
+      return where + "is out of range";
+    default:
+      return where + "is not a number";
   }
+}
+
+// Reads one data line and the line after it; on failure describes what was found.
+bool readDataLine(const char* format, std::span<const char* const> fields, const std::vector<std::string>& lines,
+                  size_t& next, std::initializer_list<FieldTarget> targets, std::string& problem) {
+  const FieldRead read = readFields(format, lines, next, targets);
+  if (!read) problem = problemText(read, fields);
+  return static_cast<bool>(read);
+}
+
+// A file without any write permission bit is read-only, also for root (whom the access
+// check lets write anything), as editors refuse to replace it; any other needs the
+// caller's write permission.
+bool mayReplace(const std::filesystem::path& file, const struct stat& status) {
+  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The new file is created by the caller and so would belong to the caller. It gets the old
+// file's owner and group back; where the system refuses that (a caller other than root
+// replacing someone else's file, or giving it a group he is not in), the file is not
+// replaced at all: the rename would silently hand it to the caller, and rewriting it in
+// place instead could leave it half written after a failure, while a refusal is reported
+// and leaves the file as it was.
+bool keepOwner(int file, const struct stat& old) {
+  struct stat created {};
+  if (::fstat(file, &created) != 0) return false;
+  if (created.st_uid == old.st_uid && created.st_gid == old.st_gid) return true;
+  return ::fchown(file, old.st_uid, old.st_gid) == 0;
+}
+
+bool writeAll(int file, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = ::write(file, bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    done += static_cast<size_t>(count);
+  }
+  return true;
+}
+
+// Replaces `target` by a new file holding `bytes`, with the old file's owner, group and
+// permission bits. The temporary name is made unique and the file created exclusively
+// (mkostemp opens with O_CREAT | O_EXCL, which refuses any existing name, a planted link
+// included), so a stale temporary of an interrupted run is never reused and no link is
+// written through.
+bool replaceFile(const std::filesystem::path& target, const struct stat& old, const std::string& bytes) {
+  std::string temporary = target.string() + ".XXXXXX";
+  const int file = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (file < 0) return false;
+  // Owner before mode: a change of owner may clear the set-user and set-group bits.
+  bool good = writeAll(file, bytes) && keepOwner(file, old) && ::fchmod(file, old.st_mode & 07777) == 0;
   // On the disk before the rename, so that an interrupted run cannot leave an empty file.
-  good = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0 && good;
-  good = std::fclose(file) == 0 && good;
-  if (!good) std::remove(path.c_str());
-  return good;
+  good = good && ::fsync(file) == 0;
+  good = ::close(file) == 0 && good;
+  if (good && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
 }
 
 }  // namespace
 
-std::optional<RunParameters> readParameterFile(const std::string& path) {
-  const std::optional<std::vector<std::string>> lines = fileLines(path);
-  if (!lines) return std::nullopt;
+ParameterFileRead readParameterText(std::string_view text) {
+  const std::vector<std::string> lines = textLines(text);
+  ParameterFileRead result;
   RunParameters p;
   size_t next = 0;
   const bool read =
-      readFields(kLine1, *lines, next,
-                 {p.projectileCharge, p.projectileZ, p.projectileMass, p.targetZ, p.targetMass}) &&
-      readFields(kLine3, *lines, next, {p.energy, p.targetDensity, p.maxThickness}) &&
-      readFields(kLine5, *lines, next, {p.E1, p.S1, p.E2, p.S2, p.stoppingCorrection}) &&
-      readFields(kLine7, *lines, next, {p.minStep, p.maxStep, p.erel, p.erabs}) &&
-      readFields(kLine9, *lines, next, {p.fullReport, p.linesPerPage});
-  if (!read) return std::nullopt;
-  return p;
+      readDataLine(kLine1, kLine1Fields, lines, next,
+                   {p.projectileCharge, p.projectileZ, p.projectileMass, p.targetZ, p.targetMass}, result.problem) &&
+      readDataLine(kLine3, kLine3Fields, lines, next, {p.energy, p.targetDensity, p.maxThickness}, result.problem) &&
+      readDataLine(kLine5, kLine5Fields, lines, next, {p.E1, p.S1, p.E2, p.S2, p.stoppingCorrection},
+                   result.problem) &&
+      readDataLine(kLine7, kLine7Fields, lines, next, {p.minStep, p.maxStep, p.erel, p.erabs}, result.problem) &&
+      readDataLine(kLine9, kLine9Fields, lines, next, {p.fullReport, p.linesPerPage}, result.problem);
+  if (read) result.params = p;
+  return result;
+}
+
+ParameterFileRead readParameterFile(const std::string& path) {
+  ParameterFileRead result;
+  const std::optional<std::string> bytes = fileBytes(path, result.problem);
+  if (!bytes) return result;
+  return readParameterText(*bytes);
+}
+
+std::string parameterText(const RunParameters& p) {
+  std::string text;
+  auto append = [&text](const FormattedLines& formatted) {
+    for (const std::string& line : formatted.lines) text += line + "\r\n";
+  };
+  append(formatLines(kLine1, {p.projectileCharge, p.projectileZ, p.projectileMass, p.targetZ, p.targetMass}));
+  append(formatLines(kLine3, {p.energy, p.targetDensity, p.maxThickness}));
+  append(formatLines(kLine5, {p.E1, p.S1, p.E2, p.S2, p.stoppingCorrection}));
+  append(formatLines(kLine7, {p.minStep, p.maxStep, p.erel, p.erabs}));
+  append(formatLines(kLine9, {p.fullReport, p.linesPerPage}));
+  return text;
 }
 
 bool writeParameterFile(const RunParameters& params, const std::string& path) {
-  // The file is only ever rewritten, never created.
+  // The file a link names, in its own folder; a missing file (or a link to none) is never
+  // created.
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  // The new text goes to a sibling file that replaces the original in one rename, so a
-  // failure at any step leaves the old file whole.
-  const std::string temporary = path + ".tmp";
-  if (!writeNewFile(temporary, recordLines(params))) return false;
-  // The rewritten file keeps the permissions of the old one.
-  const std::filesystem::perms mode = std::filesystem::status(path, error).permissions();
-  if (!error) std::filesystem::permissions(temporary, mode, error);
-  if (error || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  if (error) return false;
+  struct stat old {};
+  if (::lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return false;
+  if (!mayReplace(target, old)) return false;
+  return replaceFile(target, old, parameterText(params));
 }

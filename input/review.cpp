@@ -329,12 +329,13 @@ std::optional<float> replacementFactor(float value, float kept) {
 int32_t reviewInputs(RunParameters& params, CrossSectionSet& set, const ReferenceComputation& compute,
                      Console& console) {
   Review r{console, params, set, compute};
-  const std::optional<RunParameters> read = readParameterFile();
-  if (!read) {
+  const ParameterFileRead read = readParameterFile();
+  if (!read.params) {
     console.writeFree({"Problem in reading data... check ruziri.dat"});
+    console.writeFree({read.problem});
     return kInputFileProblem;
   }
-  params = *read;
+  params = *read.params;
 
   console.writeFree({"      Data used in previous calculation :"});
   console.writeFree({" "});

@@ -13,11 +13,13 @@ namespace {
 // The dialog on `console`; the file is written only when every answer could be read. Gives the
 // exit status.
 int runSetup(Console& console) {
-  std::optional<RunParameters> params = readParameterFile();
-  if (!params) {
+  const ParameterFileRead read = readParameterFile();
+  if (!read.params) {
     console.writeFree({" Problem in reading data... check ruziri.dat"});
+    console.writeFree({read.problem});
     return kExitFileError;
   }
+  std::optional<RunParameters> params = read.params;
 
   console.writeFree({" "});
   console.writeFree({"  Want fully explained data and cross sections", " on first page of output? (NO/y)"});

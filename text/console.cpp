@@ -3,6 +3,7 @@
 #include <istream>
 #include <ostream>
 #include <span>
+#include <type_traits>
 
 namespace {
 
@@ -19,6 +20,22 @@ std::string_view separation(char control, bool firstLine) {
       // The first line of the process needs no line feed before it.
       return firstLine ? "" : "\r\n";
   }
+}
+
+// A typed text as the console may show it: control bytes (a NUL, an escape) as <0xNN>, so that
+// the echo of an answer cannot disturb the terminal.
+std::string shownText(std::string_view typed) {
+  std::string shown;
+  for (const char c : typed) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      shown += std::string("<0x") + kHex[byte >> 4] + kHex[byte & 0xF] + ">";
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
 }
 
 }  // namespace
@@ -91,7 +108,11 @@ std::optional<Number> Console::readNumber(Number current, const char* expected,
         continue;
       case FreeNumber::Malformed:
         writeFree({" Input error: " + std::string(expected) + " was expected, but \"" +
-                   std::string(freeInputItem(line)) + "\" was typed."});
+                   shownText(freeInputItem(line)) + "\" was typed."});
+        return std::nullopt;
+      case FreeNumber::OutOfRange:
+        writeFree({" Input error: \"" + shownText(freeInputItem(line)) + "\" lies beyond the range of " +
+                   (std::is_same_v<Number, float> ? "single-precision numbers" : "32-bit integers") + "."});
         return std::nullopt;
     }
   }

@@ -2,15 +2,39 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 #include "text/text_format.h"
 
 namespace {
 
-// Recursive-descent parser of the line-format notation. Descriptor letters may be upper or
-// lower case; blanks between items are ignored; commas are optional next to '/' and '\'.
+// Bound of every repeat count, width and digit count. No number in the programs' formats
+// exceeds 80 (the 80('*') of a title line; the widest field is E16.8): 1000 covers them many
+// times over and keeps the text of one field to a kilobyte.
+constexpr int32_t kMaxFormatNumber = 1000;
+// Groups nest at most two deep in the programs' formats; ten keeps the parser's recursion short.
+constexpr int32_t kMaxGroupDepth = 10;
+// Nested repeat counts multiply: one pass of a format may visit at most this many items and
+// write at most this many columns of texts, blanks and fixed-width fields (the programs'
+// largest format, a whole cross-section table, needs about 1200), so that no format makes a
+// statement hang or exhaust memory.
+constexpr int64_t kMaxPassCost = 100000;
+
+// A byte of the format as an error message shows it.
+std::string shown(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0x20 && byte < 0x7F) return std::string("'") + c + "'";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF];
+}
+
+// Recursive-descent parser of the line-format notation: a parenthesised list of items
+// separated by commas (a comma is optional next to '/' and '\'), blanks between items
+// ignored, descriptor letters in either case. The first fault ends the parse with a message
+// that names it and its column (counted from 1).
 class FormatParser {
  public:
   explicit FormatParser(std::string_view text) : text_(text) {}
@@ -18,10 +42,22 @@ class FormatParser {
   LineFormat parse() {
     LineFormat format;
     skipBlanks();
-    const bool parenthesised = peek() == '(';
-    if (parenthesised) ++pos_;
-    format.items = parseList();
-    if (parenthesised && peek() == ')') ++pos_;
+    if (peek() != '(') {
+      fail("expected '('");
+    } else {
+      ++pos_;
+      parseList(format.items, 0);
+    }
+    skipBlanks();
+    if (error_.empty() && !atEnd()) fail("unexpected " + shown(peek()) + " after the closing ')'");
+    if (error_.empty() && passCost(format.items) > kMaxPassCost) {
+      error_ = "one pass of the format exceeds " + std::to_string(kMaxPassCost) + " items and columns";
+    }
+    if (!error_.empty()) {
+      format.items.clear();
+      format.error = error_;
+      return format;
+    }
     for (size_t i = 0; i < format.items.size(); ++i) {
       if (format.items[i].edit == Edit::Group) format.reversionStart = i;
     }
@@ -38,54 +74,108 @@ class FormatParser {
     return false;
   }
 
-  char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
-  void skipBlanks() {
-    while (peek() == ' ') ++pos_;
-  }
-  // An unsigned number at the cursor, or -1 when there is none.
-  int32_t number() {
-    if (!std::isdigit(static_cast<unsigned char>(peek()))) return -1;
-    int32_t value = 0;
-    while (std::isdigit(static_cast<unsigned char>(peek()))) value = value * 10 + (text_[pos_++] - '0');
-    return value;
+  // The items visited and columns written by one pass over the list, saturated just above
+  // the bound (so that no product of repeat counts overflows).
+  static int64_t passCost(const std::vector<Descriptor>& items) {
+    int64_t cost = 0;
+    for (const Descriptor& item : items) {
+      int64_t one = 1 + static_cast<int64_t>(item.text.size()) + item.width;
+      if (item.edit == Edit::Group) one = 1 + passCost(item.group);
+      cost = std::min(cost + item.repeat * one, kMaxPassCost + 1);
+    }
+    return cost;
   }
 
-  std::vector<Descriptor> parseList() {
-    std::vector<Descriptor> items;
+  bool atEnd() const { return pos_ >= text_.size(); }
+  char peek() const { return atEnd() ? '\0' : text_[pos_]; }
+  bool digitAhead() const { return !atEnd() && std::isdigit(static_cast<unsigned char>(peek())); }
+  void skipBlanks() {
+    while (!atEnd() && peek() == ' ') ++pos_;
+  }
+
+  // Records the first fault, with the column where it lies.
+  bool fail(const std::string& what) { return fail(what, pos_); }
+  bool fail(const std::string& what, size_t at) {
+    if (error_.empty()) error_ = what + " at column " + std::to_string(at + 1);
+    return false;
+  }
+
+  // An unsigned number at the cursor, at most kMaxFormatNumber.
+  bool number(int32_t& value) {
+    const size_t start = pos_;
+    value = 0;
+    while (digitAhead()) {
+      value = value * 10 + (text_[pos_++] - '0');
+      if (value > kMaxFormatNumber) return fail("number larger than " + std::to_string(kMaxFormatNumber), start);
+    }
+    return true;
+  }
+
+  // The items of a list up to its closing ')', which is consumed.
+  bool parseList(std::vector<Descriptor>& items, int32_t depth) {
+    bool afterComma = false;
+    bool needComma = false;  // the last item was neither '/' nor '\'
     while (true) {
-      while (peek() == ' ' || peek() == ',') ++pos_;
-      if (pos_ >= text_.size() || peek() == ')') return items;
+      skipBlanks();
+      if (atEnd()) return fail("missing ')'");
+      const char c = peek();
+      if (c == ')') {
+        if (afterComma) return fail("expected a descriptor after ','");
+        ++pos_;
+        return true;
+      }
+      if (c == ',') {
+        if (items.empty() || afterComma) return fail("unexpected ','");
+        ++pos_;
+        afterComma = true;
+        needComma = false;
+        continue;
+      }
+      const size_t start = pos_;
       Descriptor item;
-      if (parseItem(item)) items.push_back(std::move(item));
+      if (!parseItem(item, depth)) return false;
+      const bool lineControl = item.edit == Edit::NextLine || item.edit == Edit::KeepOpen;
+      if (needComma && !lineControl) return fail("expected ','", start);
+      needComma = !lineControl;
+      afterComma = false;
+      items.push_back(std::move(item));
     }
   }
 
-  bool parseItem(Descriptor& item) {
-    const int32_t count = number();
+  bool parseItem(Descriptor& item, int32_t depth) {
+    const size_t start = pos_;
+    int32_t count = 0;
+    if (!number(count)) return false;
+    const bool counted = pos_ > start;
+    if (counted && count == 0) return fail("repeat count of 0", start);
     skipBlanks();
-    item.repeat = count > 0 ? count : 1;
-    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(peek())));
-    if (c == '\0' || c == ')') return false;
-    ++pos_;
+    if (atEnd()) return fail("missing ')'");
+    const size_t letterAt = pos_;
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
+    item.repeat = counted ? count : 1;
     switch (c) {
       case '(':
+        if (depth == kMaxGroupDepth) {
+          return fail("groups nested deeper than " + std::to_string(kMaxGroupDepth), letterAt);
+        }
         item.edit = Edit::Group;
-        item.group = parseList();
-        if (peek() == ')') ++pos_;
+        if (!parseList(item.group, depth + 1)) return false;
+        if (item.group.empty()) return fail("empty group", letterAt);
         return true;
       case '\'':
+        if (counted) return fail("repeat count before a text (write n('text'))", start);
         item.edit = Edit::Text;
-        item.text = quotedText();
-        return true;
+        return quotedText(item.text, letterAt);
       case 'X':
         item.edit = Edit::Blanks;
         item.repeat = 1;
-        item.width = count > 0 ? count : 1;
+        item.width = counted ? count : 1;
         return true;
       case '/':
         item.edit = Edit::NextLine;
         return true;
       case '\\':
+        if (counted) return fail("repeat count before '\\'", start);
         item.edit = Edit::KeepOpen;
         return true;
       case 'I':
@@ -104,20 +194,39 @@ class FormatParser {
         item.edit = Edit::Chars;
         break;
       default:
-        return false;  // not a descriptor of the notation: the character is skipped
+        return fail("unknown descriptor " + shown(text_[letterAt]), letterAt);
     }
-    item.width = std::max(number(), 0);
-    if (peek() == '.') {
-      ++pos_;
-      item.digits = std::max(number(), 0);
+    return dataSize(item, letterAt);
+  }
+
+  // The width and digits after a data descriptor's letter: Iw or Iw.m, Fw.d, Ew.d and Gw.d
+  // (d at least 1 for E and G), A or Aw.
+  bool dataSize(Descriptor& item, size_t letterAt) {
+    const std::string letter(1, static_cast<char>(std::toupper(static_cast<unsigned char>(text_[letterAt]))));
+    if (!digitAhead()) {
+      if (item.edit == Edit::Chars) return true;
+      return fail("missing width after '" + letter + "'", letterAt);
+    }
+    if (!number(item.width)) return false;
+    if (item.width == 0) return fail("width of 0", letterAt);
+    if (item.edit == Edit::Chars) return true;
+    const bool needsDigits = item.edit != Edit::Integer;
+    if (peek() != '.') {
+      if (needsDigits) return fail("missing '.d' after '" + letter + std::to_string(item.width) + "'", letterAt);
+      return true;
+    }
+    ++pos_;
+    if (!digitAhead()) return fail("missing digits after '.'");
+    if (!number(item.digits)) return false;
+    if (item.digits == 0 && (item.edit == Edit::Exponent || item.edit == Edit::General)) {
+      return fail("'" + letter + "' needs at least one digit", letterAt);
     }
     return true;
   }
 
   // The text up to the closing quote; a doubled quote stands for one quote.
-  std::string quotedText() {
-    std::string text;
-    while (pos_ < text_.size()) {
+  bool quotedText(std::string& text, size_t openedAt) {
+    while (!atEnd()) {
       const char c = text_[pos_++];
       if (c != '\'') {
         text += c;
@@ -125,14 +234,15 @@ class FormatParser {
         text += '\'';
         ++pos_;
       } else {
-        break;
+        return true;
       }
     }
-    return text;
+    return fail("text opened here has no closing quote", openedAt);
   }
 
   std::string_view text_;
   size_t pos_ = 0;
+  std::string error_;
 };
 
 enum class Step { Go, ValuesUsedUp, Failed };
@@ -198,21 +308,25 @@ bool isDataEdit(Edit edit) {
          edit == Edit::General || edit == Edit::Chars;
 }
 
-const LineFormat& parsedFormat(std::string_view format) {
-  // One cache for the process, shared by calculations in several threads: a parsed format is
-  // never changed or removed, and the map keeps its elements in place when it grows, so a
-  // reference handed out stays valid; only the lookup and the insertion need the lock.
+std::shared_ptr<const LineFormat> parsedFormat(std::string_view format) {
+  // One cache for the process, shared by calculations in several threads under a lock. The
+  // programs use fewer than 200 distinct formats; other texts (tests, fuzzing) start the cache
+  // afresh instead of letting it grow without bound, and a caller keeps its format alive by
+  // its own share of it.
+  static constexpr size_t kMaxCachedFormats = 1024;
   static std::mutex guard;
-  static std::unordered_map<std::string, LineFormat> cache;
+  static std::unordered_map<std::string, std::shared_ptr<const LineFormat>> cache;
   const std::lock_guard<std::mutex> lock(guard);
   const std::string key(format);
   auto found = cache.find(key);
   if (found == cache.end()) {
-    found = cache.emplace(key, FormatParser(toCodePage437(format)).parse()).first;
+    if (cache.size() >= kMaxCachedFormats) cache.clear();
+    found = cache.emplace(key, std::make_shared<const LineFormat>(FormatParser(toCodePage437(format)).parse())).first;
   }
   return found->second;
 }
 
 bool walkFormat(const LineFormat& format, size_t valueCount, FormatVisitor& visitor) {
+  if (!format.error.empty()) return false;
   return FormatCursor(valueCount, visitor).run(format);
 }

@@ -2,11 +2,14 @@
 // The parsed form of a line format and the cursor that walks it. Private to the text layer.
 //
 // A format is parsed once into a list of descriptors (groups hold their own lists) and
-// cached under its text. The cursor applies the processing rules of a statement: texts and
+// cached under its text. A malformed format parses into no items and the parser's message
+// ("unknown descriptor 'Q' at column 5"); repeat counts, widths and digit counts are at
+// most 1000, and one pass of a format is bounded, so that no text makes a statement hang. The cursor applies the processing rules of a statement: texts and
 // blanks as met, one value per data descriptor, a stop at the first data descriptor once
 // the values are used up, and reversion to the last outermost group while values remain.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +38,7 @@ struct Descriptor {
 
 struct LineFormat {
   std::vector<Descriptor> items;
+  std::string error;  // what makes the format malformed; empty for a sound format
   size_t reversionStart = 0;  // index of the last outermost group, 0 without one
   bool reversionHasData = false;  // a data descriptor lies at or after reversionStart
 };
@@ -42,7 +46,7 @@ struct LineFormat {
 bool isDataEdit(Edit edit);
 
 // The parsed format, from the cache (formats are literals used again and again).
-const LineFormat& parsedFormat(std::string_view format);
+std::shared_ptr<const LineFormat> parsedFormat(std::string_view format);
 
 // What a statement does at each step of the walk.
 class FormatVisitor {
@@ -57,5 +61,6 @@ class FormatVisitor {
   virtual void keepOpen() = 0;
 };
 
-// Walks the format for `valueCount` values; false when a visitor step stopped it.
+// Walks the format for `valueCount` values; false when a visitor step stopped it or the
+// format is malformed (the visitor is then not called).
 bool walkFormat(const LineFormat& format, size_t valueCount, FormatVisitor& visitor);

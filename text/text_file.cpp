@@ -11,11 +11,12 @@ bool TextFile::open(const std::string& name) {
   return good_;
 }
 
-// On a file every character of a line is kept and '\' has no effect: the line ends.
+// On a file every character of a line is kept and '\' has no effect: the line ends. A
+// malformed format writes nothing and counts as a failed write.
 void TextFile::write(std::string_view format, std::initializer_list<FieldValue> values) {
-  for (const std::string& line : formatLines(format, std::span<const FieldValue>(values.begin(), values.size())).lines) {
-    putLine(line);
-  }
+  const FormattedLines formatted = formatLines(format, std::span<const FieldValue>(values.begin(), values.size()));
+  if (!formatted.error.empty()) good_ = false;
+  for (const std::string& line : formatted.lines) putLine(line);
 }
 
 void TextFile::writeFree(std::initializer_list<FieldValue> values) {

@@ -18,7 +18,8 @@ class TextFile {
   // Opens the file for writing from its beginning (an existing file is overwritten).
   bool open(const std::string& name);
   bool isOpen() const { return file_ != nullptr; }
-  // Output through a line format, and free-form output.
+  // Output through a line format (a malformed one writes nothing and makes the file not
+  // good), and free-form output.
   void write(std::string_view format, std::initializer_list<FieldValue> values = {});
   void writeFree(std::initializer_list<FieldValue> values);
   // Hands every line written so far to the operating system (false after any failed write).

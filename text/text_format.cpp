@@ -115,46 +115,81 @@ class FieldReader : public FormatVisitor {
 
   bool data(const Descriptor& descriptor, size_t index) override {
     const std::string& line = lines_[next_];
-    std::string field;
-    for (size_t c = column_; c < column_ + static_cast<size_t>(descriptor.width) && c < line.size(); ++c) {
-      if (line[c] != ' ' && line[c] != '\t') field += line[c];  // blanks in a field are ignored
-    }
+    const size_t end = std::min(column_ + static_cast<size_t>(descriptor.width), line.size());
+    const std::string_view columns = column_ < end ? std::string_view(line).substr(column_, end - column_) : "";
     column_ += static_cast<size_t>(descriptor.width);
-    return store(descriptor, field, targets_.begin()[index]);
+    std::string field;
+    for (char c : columns) {
+      if (c != ' ' && c != '\t') field += c;  // blanks in a field are ignored
+    }
+    const FieldProblem problem = store(descriptor, field, targets_.begin()[index]);
+    if (problem == FieldProblem::None) return true;
+    result_ = {problem, next_, index, std::string(trimmed(columns))};
+    return false;
   }
   void text(const std::string& text) override { column_ += text.size(); }
   void blanks(int32_t count) override { column_ += static_cast<size_t>(count); }
   bool nextLine() override {
     ++next_;
     column_ = 0;
-    return next_ < lines_.size();
+    if (next_ < lines_.size()) return true;
+    result_ = {FieldProblem::MissingLine, next_, 0, {}};
+    return false;
   }
   void keepOpen() override {}
 
+  FieldRead result() const { return result_; }
+
  private:
-  static bool store(const Descriptor& descriptor, const std::string& field, const FieldTarget& target) {
-    if (descriptor.edit == Edit::Chars) return false;  // no text targets in field input
+  static std::string_view trimmed(std::string_view columns) {
+    const size_t first = columns.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return columns.substr(first, columns.find_last_not_of(" \t") - first + 1);
+  }
+
+  static FieldProblem problemOf(NumberRead read, FieldProblem malformed) {
+    switch (read) {
+      case NumberRead::Read:
+        return FieldProblem::None;
+      case NumberRead::OutOfRange:
+        return FieldProblem::OutOfRange;
+      default:
+        return malformed;
+    }
+  }
+
+  // An empty field reads as zero.
+  static FieldProblem store(const Descriptor& descriptor, const std::string& field, const FieldTarget& target) {
+    if (descriptor.edit == Edit::Chars) return FieldProblem::WrongTarget;  // no text targets in field input
     if (descriptor.edit == Edit::Integer) {
       int32_t value = 0;
-      if (!field.empty() && !readIntegerText(field, value)) return false;
+      if (!field.empty()) {
+        const FieldProblem problem = problemOf(readIntegerText(field, value), FieldProblem::NotAnInteger);
+        if (problem != FieldProblem::None) return problem;
+      }
       if (target.integer() != nullptr) {
         *target.integer() = value;
       } else {
         *target.real() = static_cast<float>(value);
       }
-      return true;
+      return FieldProblem::None;
     }
-    if (target.real() == nullptr) return false;
+    if (target.real() == nullptr) return FieldProblem::WrongTarget;
     float value = 0.0f;
-    if (!field.empty() && !readRealText(field, std::max(descriptor.digits, 0), true, value)) return false;
+    if (!field.empty()) {
+      const FieldProblem problem =
+          problemOf(readRealText(field, std::max(descriptor.digits, 0), true, value), FieldProblem::NotANumber);
+      if (problem != FieldProblem::None) return problem;
+    }
     *target.real() = value;
-    return true;
+    return FieldProblem::None;
   }
 
   const std::vector<std::string>& lines_;
   size_t& next_;
   std::initializer_list<FieldTarget> targets_;
   size_t column_ = 0;
+  FieldRead result_;
 };
 
 // A free-form number right-justified in its field (no text is wider than the field).
@@ -176,7 +211,14 @@ FreeNumber parseFreeNumber(std::string_view line, Number& value, Reader read) {
   const size_t start = line.find_first_not_of(" \t");
   if (start == std::string_view::npos) return FreeNumber::Empty;
   if (line[start] == ',' || line[start] == '/') return FreeNumber::Unchanged;
-  return read(freeInputItem(line), value) ? FreeNumber::Value : FreeNumber::Malformed;
+  switch (read(freeInputItem(line), value)) {
+    case NumberRead::Read:
+      return FreeNumber::Value;
+    case NumberRead::OutOfRange:
+      return FreeNumber::OutOfRange;
+    default:
+      return FreeNumber::Malformed;
+  }
 }
 
 }  // namespace
@@ -200,8 +242,11 @@ std::string toCodePage437(std::string_view utf8) {
 }
 
 FormattedLines formatLines(std::string_view format, std::span<const FieldValue> values) {
+  const std::shared_ptr<const LineFormat> shared = parsedFormat(format);
+  const LineFormat& parsed = *shared;
+  if (!parsed.error.empty()) return {{}, false, parsed.error};
   LineWriter writer(values);
-  walkFormat(parsedFormat(format), values.size(), writer);
+  walkFormat(parsed, values.size(), writer);
   return writer.finish();
 }
 
@@ -237,13 +282,16 @@ std::vector<std::string> freeFormLines(std::span<const FieldValue> values) {
   return lines;
 }
 
-bool readFields(std::string_view format, const std::vector<std::string>& lines, size_t& next,
-                std::initializer_list<FieldTarget> targets) {
-  if (next >= lines.size()) return false;
+FieldRead readFields(std::string_view format, const std::vector<std::string>& lines, size_t& next,
+                     std::initializer_list<FieldTarget> targets) {
+  const std::shared_ptr<const LineFormat> shared = parsedFormat(format);
+  const LineFormat& parsed = *shared;
+  if (!parsed.error.empty()) return {FieldProblem::MalformedFormat, next, 0, {}};
+  if (next >= lines.size()) return {FieldProblem::MissingLine, next, 0, {}};
   FieldReader reader(lines, next, targets);
-  if (!walkFormat(parsedFormat(format), targets.size(), reader)) return false;
+  if (!walkFormat(parsed, targets.size(), reader)) return reader.result();
   ++next;  // the end of the statement consumes its last line
-  return true;
+  return {};
 }
 
 std::string_view freeInputItem(std::string_view line) {
@@ -255,7 +303,8 @@ std::string_view freeInputItem(std::string_view line) {
 }
 
 FreeNumber parseFreeReal(std::string_view line, float& value) {
-  return parseFreeNumber(line, value, [](std::string_view item, float& v) { return readRealText(item, 0, false, v); });
+  return parseFreeNumber(line, value,
+                         [](std::string_view item, float& v) { return readRealText(item, 0, false, v); });
 }
 
 FreeNumber parseFreeInteger(std::string_view line, int32_t& value) {

@@ -44,10 +44,13 @@ std::string toCodePage437(std::string_view utf8);
 // ends). keepOpen is set when the format ends with '\'. Reals keep 7 significant digits,
 // doubles 16; an integer given to F, E or G is written as a real; a value of a kind its
 // descriptor cannot take (a real for I, a text for F, a number for A) fills the field with
-// asterisks.
+// asterisks. A malformed format writes nothing: no lines, and `error` names the fault
+// ("unknown descriptor 'Q' at column 5"), so that a statement with a broken format neither
+// stops the program nor writes a line that is wrong.
 struct FormattedLines {
   std::vector<std::string> lines;
   bool keepOpen = false;
+  std::string error;  // empty for a sound format
 };
 FormattedLines formatLines(std::string_view format, std::span<const FieldValue> values);
 inline FormattedLines formatLines(std::string_view format, std::initializer_list<FieldValue> values) {
@@ -77,12 +80,28 @@ class FieldTarget {
 };
 
 // Field input: reads the lines a line format covers ('/' moves to the next line) and stores
-// the fields in the targets. False on a malformed field, a missing line or the end of the
-// input; the targets may then hold partial values and must not be used. `lines` are the
-// record's lines without their line ends; `next` is the index of the next unread line and
-// is advanced past the lines consumed.
-bool readFields(std::string_view format, const std::vector<std::string>& lines, size_t& next,
-                std::initializer_list<FieldTarget> targets);
+// the fields in the targets. `lines` are the record's lines without their line ends; `next`
+// is the index of the next unread line and is advanced past the lines consumed. On a
+// failure the targets may hold partial values and must not be used; the result says where
+// and why the read stopped.
+enum class FieldProblem {
+  None,
+  MissingLine,      // the input ends before a line the format covers
+  NotANumber,       // a field of F, E or G is not a number
+  NotAnInteger,     // a field of I is not an integer
+  OutOfRange,       // a field's number lies beyond the float or 32-bit integer range
+  WrongTarget,      // the descriptor cannot read into its target (A, or F for an integer)
+  MalformedFormat,  // the format does not parse
+};
+struct FieldRead {
+  FieldProblem problem = FieldProblem::None;
+  size_t line = 0;    // index of the line where the read stopped (the missing one)
+  size_t field = 0;   // index of the target whose field could not be read
+  std::string found;  // that field's columns without the blanks around them
+  explicit operator bool() const { return problem == FieldProblem::None; }
+};
+FieldRead readFields(std::string_view format, const std::vector<std::string>& lines, size_t& next,
+                     std::initializer_list<FieldTarget> targets);
 
 // Free-form input of one number from a typed line.
 enum class FreeNumber {
@@ -90,6 +109,7 @@ enum class FreeNumber {
   Unchanged,  // a comma or slash came before any value: the variable keeps its value
   Empty,      // the line holds only blanks and tabs: the read waits for the next line
   Malformed,  // the first item is not a number
+  OutOfRange, // the first item is a number beyond the float (or 32-bit integer) range
 };
 FreeNumber parseFreeReal(std::string_view line, float& value);
 FreeNumber parseFreeInteger(std::string_view line, int32_t& value);

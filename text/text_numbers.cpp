@@ -97,12 +97,14 @@ struct TextScan {
   bool sign() const { return peek() == '+' || peek() == '-'; }
 };
 
-// Whether a decimal text that a float cannot hold is too small (rather than too large).
-bool belowFloatRange(const std::string& number, int32_t exponent) {
-  double wide = 0.0;
-  const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), wide);
-  if (error == std::errc()) return std::fabs(wide) < 1.0;
-  return exponent < 0;
+// Whether a decimal number ("-12.5e7" as built by readRealText, no zero mantissa) lies below
+// 1 in magnitude: the position of its first non-zero digit relative to the point, shifted
+// by the exponent, tells it whatever the count of digits and zeros.
+bool belowOne(const std::string& mantissa, int64_t exponent) {
+  const size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const size_t first = mantissa.find_first_of("123456789");
+  const int64_t leading = first < point ? static_cast<int64_t>(point - first) : -static_cast<int64_t>(first - point - 1);
+  return leading + exponent <= 0;
 }
 
 }  // namespace
@@ -182,11 +184,11 @@ std::string freeDoubleText(double value) {
   return freeNumberText(exactDigits(value), kDoubleSignificant);
 }
 
-bool readRealText(std::string_view text, int32_t impliedDecimals, bool bareSignExponent, float& value) {
+NumberRead readRealText(std::string_view text, int32_t impliedDecimals, bool bareSignExponent, float& value) {
   TextScan scan{text};
-  std::string number;
+  std::string mantissa;
   if (scan.sign()) {
-    if (scan.peek() == '-') number += '-';
+    if (scan.peek() == '-') mantissa += '-';
     ++scan.pos;
   }
   bool anyDigit = false;
@@ -197,47 +199,53 @@ bool readRealText(std::string_view text, int32_t impliedDecimals, bool bareSignE
     } else {
       anyDigit = true;
     }
-    number += text[scan.pos++];
+    mantissa += text[scan.pos++];
   }
-  if (!anyDigit) return false;
-  int32_t exponent = 0;
+  if (!anyDigit) return NumberRead::Malformed;
+  // The exponent saturates far beyond any text's count of digits, so that a saturated
+  // exponent still puts the value on the right side of the float range.
+  constexpr int64_t kExponentLimit = 1000000000000;
+  int64_t exponent = 0;
   const char letter = scan.peek();
   const bool lettered = letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd';
   if (lettered || (bareSignExponent && scan.sign())) {
     if (lettered) ++scan.pos;
     bool negativeExponent = false;
     if (scan.sign()) negativeExponent = text[scan.pos++] == '-';
-    if (!scan.digit()) return false;
+    if (!scan.digit()) return NumberRead::Malformed;
     while (scan.digit()) {
-      if (exponent < 100000) exponent = exponent * 10 + (text[scan.pos] - '0');
+      exponent = std::min(exponent * 10 + (text[scan.pos] - '0'), kExponentLimit);
       ++scan.pos;
     }
     if (negativeExponent) exponent = -exponent;
   }
-  if (scan.pos != text.size()) return false;
+  if (scan.pos != text.size()) return NumberRead::Malformed;
   if (!point) exponent -= impliedDecimals;
   // One correctly rounded conversion of the decimal text to the float.
-  number += 'e' + std::to_string(exponent);
+  const std::string number = mantissa + 'e' + std::to_string(exponent);
   const char* end = number.data() + number.size();
   float parsed = 0.0f;
   const auto [stop, error] = std::from_chars(number.data(), end, parsed);
-  if (error == std::errc::result_out_of_range && belowFloatRange(number, exponent)) {
-    value = number[0] == '-' ? -0.0f : 0.0f;  // too small for a float: it reads as zero
-    return true;
+  if (error == std::errc::result_out_of_range) {
+    if (!belowOne(mantissa, exponent)) return NumberRead::OutOfRange;
+    parsed = mantissa[0] == '-' ? -0.0f : 0.0f;  // too small for a float: it reads as zero
+  } else if (error != std::errc() || stop != end) {
+    return NumberRead::Malformed;
   }
-  if (error != std::errc() || stop != end) return false;
   value = parsed;
-  return true;
+  return NumberRead::Read;
 }
 
-bool readIntegerText(std::string_view text, int32_t& value) {
+NumberRead readIntegerText(std::string_view text, int32_t& value) {
   const bool plus = !text.empty() && text[0] == '+';
   if (plus) text.remove_prefix(1);
-  if (text.empty() || (plus && text[0] == '-')) return false;
+  if (text.empty() || (plus && text[0] == '-')) return NumberRead::Malformed;
   const char* end = text.data() + text.size();
   int32_t parsed = 0;
   const auto [stop, error] = std::from_chars(text.data(), end, parsed);
-  if (error != std::errc() || stop != end) return false;
+  if (stop != end) return NumberRead::Malformed;
+  if (error == std::errc::result_out_of_range) return NumberRead::OutOfRange;
+  if (error != std::errc()) return NumberRead::Malformed;
   value = parsed;
-  return true;
+  return NumberRead::Read;
 }

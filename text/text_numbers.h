@@ -35,10 +35,17 @@ std::string fitField(const std::string& text, int32_t width);
 std::string freeRealText(float value);
 std::string freeDoubleText(double value);
 
+// How the reading of a whole text as a number ended.
+enum class NumberRead {
+  Read,        // the value was stored
+  Malformed,   // the text is not such a number
+  OutOfRange,  // a number beyond the float (or 32-bit integer) range
+};
+
 // A whole text read as a number: optional sign, digits with an optional point, optional
 // exponent (E or D and a signed integer; with `bareSignExponent` also a sign right after
 // the digits, as in "1.5+03"). Without a point the last `impliedDecimals` digits are
-// decimals. False when the text is not such a number or does not fit a float.
-bool readRealText(std::string_view text, int32_t impliedDecimals, bool bareSignExponent, float& value);
-// Optional sign and digits only. False otherwise or beyond the 32-bit range.
-bool readIntegerText(std::string_view text, int32_t& value);
+// decimals. A value too small for a float reads as zero.
+NumberRead readRealText(std::string_view text, int32_t impliedDecimals, bool bareSignExponent, float& value);
+// Optional sign and digits only.
+NumberRead readIntegerText(std::string_view text, int32_t& value);

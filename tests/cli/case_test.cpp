@@ -53,7 +53,7 @@ TEST(CaseFile, FillsTheDefaultsOfAMinimalCase) {
 
 // The defaults of the steps and tolerances are those of the shipped parameter file.
 TEST(CaseFile, StepAndToleranceDefaultsAreThoseOfTheShippedParameterFile) {
-  const auto shipped = readParameterFile(KORVEL_SOURCE_DIR "/data/ruziri.dat");
+  const auto shipped = readParameterFile(KORVEL_SOURCE_DIR "/data/ruziri.dat").params;
   ASSERT_TRUE(shipped.has_value());
   EXPECT_EQ(shipped->minStep, kDefaultMinStep);
   EXPECT_EQ(shipped->maxStep, kDefaultMaxStep);

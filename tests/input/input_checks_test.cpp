@@ -186,7 +186,9 @@ TEST_F(InputChecks, StepsMustReachTheMaximumThicknessInAMillionSteps) {
   for (const Case& c : cases) {
     out_.str("");
     EXPECT_EQ(runInputsAcceptable(c.inputs, console_), c.refusal == nullptr) << c.what;
-    if (c.refusal != nullptr) EXPECT_NE(consoleText().find(c.refusal), std::string::npos) << c.what << consoleText();
+    if (c.refusal != nullptr) {
+      EXPECT_NE(consoleText().find(c.refusal), std::string::npos) << c.what << consoleText();
+    }
   }
 }
 

@@ -89,7 +89,8 @@ TEST_F(ReviewInProgram, TooManyElectronsGoBackToTheReview) {
 
 TEST_F(ReviewInProgram, AnUnreadableParameterFileEndsTheRunWithTheFileErrorStatus) {
   writeBytes(folder_ / "ruziri.dat", kFixture.substr(0, 40));
-  EXPECT_EQ(run("y\n", 5), "Problem in reading data... check ruziri.dat\r\niflag=2 !! Input data file problem\r\n");
+  EXPECT_EQ(run("y\n", 5),
+            "Problem in reading data... check ruziri.dat\r\n line 4 is missing\r\niflag=2 !! Input data file problem\r\n");
   EXPECT_EQ(file("ruziri.dat"), kFixture.substr(0, 40));
   EXPECT_FALSE(fs::exists(folder_ / "KOR06.PRN"));
 }

@@ -52,9 +52,10 @@ class ReviewSession : public ::testing::Test {
   }
 
   // Runs the review on `fileBytes` with `answers` typed; the set starts from factors that the
-  // review must reset.
-  Session review(const std::string& answers, const std::string& fileBytes = kFixture) {
+  // review must reset. A read-only file cannot be rewritten.
+  Session review(const std::string& answers, const std::string& fileBytes = kFixture, bool readOnly = false) {
     writeBytes("ruziri.dat", fileBytes);
+    if (readOnly) fs::permissions("ruziri.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     CapturedConsole captured(answers);
     Session s;
     s.set.userFactor.fill(3.0f);
@@ -107,7 +108,7 @@ TEST_F(ReviewSession, AnUnreadableFileEndsTheReviewBeforeAnyQuestion) {
   const std::string shortFile = kFixture.substr(0, kFixture.find("  1 64"));
   const Session s = review("y\n", shortFile);
   EXPECT_EQ(s.status, kInputFileProblem);
-  EXPECT_EQ(s.console, "Problem in reading data... check ruziri.dat");
+  EXPECT_EQ(s.console, "Problem in reading data... check ruziri.dat\r\n line 9 is missing");
   EXPECT_EQ(s.file, shortFile);
 
   fs::remove("ruziri.dat");
@@ -116,13 +117,13 @@ TEST_F(ReviewSession, AnUnreadableFileEndsTheReviewBeforeAnyQuestion) {
   CrossSectionSet set;
   EXPECT_EQ(reviewInputs(params, set, bareProjectileComputation(captured.console(), {}), captured.console()),
             kInputFileProblem);
-  EXPECT_EQ(captured.shown(), "Problem in reading data... check ruziri.dat");
+  EXPECT_EQ(captured.shown(),
+            "Problem in reading data... check ruziri.dat\r\n the file cannot be opened (No such file or directory)");
   EXPECT_FALSE(fs::exists("ruziri.dat"));
 }
 
 TEST_F(ReviewSession, AFailedWriteReportsTheProblemAndKeepsTheThicknessInMilligrams) {
-  fs::create_directory("ruziri.dat.tmp");
-  const Session s = review("");
+  const Session s = review("", kFixture, true);
   EXPECT_EQ(s.status, kInputFileProblem);
   EXPECT_TRUE(s.console.ends_with(kRecheckQuestion + "\r\nProblem in writing data... check ruziri.dat"));
   EXPECT_EQ(s.params.maxThickness, 0.1f);

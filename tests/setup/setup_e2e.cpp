@@ -72,7 +72,8 @@ TEST_F(SetupProgram, RewritesOnlyTheReportSettings) {
     writeBytes(file(), kHandEdited);
     EXPECT_EQ(run(c.answers), c.console) << c.answers;
     EXPECT_EQ(readBytes(file()), rewritten(c.line9)) << c.answers;
-    EXPECT_FALSE(fs::exists(folder_ / "ruziri.dat.tmp"));
+    // No temporary file is left beside the rewritten one.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 3) << c.answers;
   }
 }
 
@@ -96,12 +97,12 @@ TEST_F(SetupProgram, AnUnreadableLineCountStopsBeforeTheFileIsWritten) {
 }
 
 TEST_F(SetupProgram, AMissingOrUnreadableFileEndsBeforeAnyQuestion) {
-  const std::string message = " Problem in reading data... check ruziri.dat\r\n";
-  EXPECT_EQ(run("y\n60\n", 5), message);
+  const std::string message = " Problem in reading data... check ruziri.dat\r\n ";
+  EXPECT_EQ(run("y\n60\n", 5), message + "the file cannot be opened (No such file or directory)\r\n");
   EXPECT_FALSE(fs::exists(file()));
 
   writeBytes(file(), "  12.  18.  40.   6.  12.01\r\n\r\n");
-  EXPECT_EQ(run("y\n60\n", 5), message);
+  EXPECT_EQ(run("y\n60\n", 5), message + "line 3 is missing\r\n");
   EXPECT_EQ(readBytes(file()), "  12.  18.  40.   6.  12.01\r\n\r\n");
 }
 
@@ -109,12 +110,13 @@ TEST_F(SetupProgram, ALineCountOfAHundredMakesTheNextRunFailToRead) {
   writeBytes(file(), kHandEdited);
   EXPECT_EQ(run("y\n100\n"), kQuestion + kLineCountPrompt + kEnd);
   EXPECT_EQ(readBytes(file()), rewritten("  1 **"));
-  EXPECT_EQ(run("\n", 5), " Problem in reading data... check ruziri.dat\r\n");
+  EXPECT_EQ(run("\n", 5), " Problem in reading data... check ruziri.dat\r\n"
+                       " line 9, field 2 (lines per page): \"**\" is not an integer\r\n");
 }
 
 TEST_F(SetupProgram, AFailedWriteKeepsTheOldFileAndSkipsTheEndMessage) {
   writeBytes(file(), kHandEdited);
-  fs::create_directory(folder_ / "ruziri.dat.tmp");
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(run("y\n60\n", 5),
             kQuestion + kLineCountPrompt + "\r\n Problem in writing data... check ruziri.dat\r\n");
   EXPECT_EQ(readBytes(file()), kHandEdited);

@@ -114,7 +114,7 @@ TEST_F(ConsoleTest, NumberReadsWaitForAValue) {
 
 TEST(ConsoleReads, AFailedNumberReadGivesNoValueAfterItsMessage) {
   const struct {
-    const char* typed;
+    std::string typed;
     bool integer;
     const char* message;
   } cases[] = {
@@ -122,6 +122,10 @@ TEST(ConsoleReads, AFailedNumberReadGivesNoValueAfterItsMessage) {
       {"\n4.5\n", true, " Input error: an integer was expected, but \"4.5\" was typed."},
       {"", false, " Input error: a number was expected, but the input has ended."},
       {"\n \n", true, " Input error: an integer was expected, but the input has ended."},
+      {"1e39\n", false, " Input error: \"1e39\" lies beyond the range of single-precision numbers."},
+      {"99999999999\n", true, " Input error: \"99999999999\" lies beyond the range of 32-bit integers."},
+      {std::string("a\0b\x1B[2J\n", 8), false,
+       " Input error: a number was expected, but \"a<0x00>b<0x1B>[2J\" was typed."},
   };
   for (const auto& c : cases) {
     std::istringstream in(c.typed);

@@ -47,6 +47,17 @@ TEST_F(TextFileTest, OpeningOverwritesAnExistingFile) {
   EXPECT_EQ(fileBytes(name_), "b\r\n");
 }
 
+TEST_F(TextFileTest, AMalformedFormatWritesNothingAndFailsTheFile) {
+  TextFile file;
+  ASSERT_TRUE(file.open(name_));
+  file.write("('a')");
+  file.write("('b',Q)");
+  file.write("('c')");
+  EXPECT_FALSE(file.good());
+  EXPECT_FALSE(file.close());
+  EXPECT_EQ(fileBytes(name_), "a\r\nc\r\n");
+}
+
 TEST_F(TextFileTest, FailuresAreReported) {
   TextFile file;
   EXPECT_FALSE(file.open(::testing::TempDir() + "no_such_directory/x.prn"));

@@ -155,6 +155,53 @@ TEST(LineFormat, BackslashKeepsTheLineOpen) {
   EXPECT_FALSE(formatLines("(A)", {" x"}).keepOpen);
 }
 
+TEST(LineFormat, AMalformedFormatIsReportedAndWritesNothing) {
+  const struct {
+    std::string format;
+    const char* error;
+  } cases[] = {
+      {"(2X,'a',Q)", "unknown descriptor 'Q' at column 9"},
+      {"(I2,H)", "unknown descriptor 'H' at column 5"},
+      {std::string("(I2,\0,I3)", 9), "unknown descriptor byte 0x00 at column 5"},
+      {"(I2 I3)", "expected ',' at column 5"},
+      {"(,I2)", "unexpected ',' at column 2"},
+      {"(I2,,I3)", "unexpected ',' at column 5"},
+      {"(I2,)", "expected a descriptor after ',' at column 5"},
+      {"(I2", "missing ')' at column 4"},
+      {"(2(I2)", "missing ')' at column 7"},
+      {"I2", "expected '(' at column 1"},
+      {"(I2))", "unexpected ')' after the closing ')' at column 5"},
+      {"('abc)", "text opened here has no closing quote at column 2"},
+      {"(F6)", "missing '.d' after 'F6' at column 2"},
+      {"(F)", "missing width after 'F' at column 2"},
+      {"(F6.)", "missing digits after '.' at column 5"},
+      {"(E9.0)", "'E' needs at least one digit at column 2"},
+      {"(I0)", "width of 0 at column 2"},
+      {"(0I2)", "repeat count of 0 at column 2"},
+      {"(2())", "empty group at column 3"},
+      {"(3'a')", "repeat count before a text (write n('text')) at column 2"},
+      // Bounds: numbers at most 1000, groups at most 10 deep, a bounded pass.
+      {"(2147483648X)", "number larger than 1000 at column 2"},
+      {"(999999999X)", "number larger than 1000 at column 2"},
+      {"(F5.2147483000)", "number larger than 1000 at column 5"},
+      {"(1001X)", "number larger than 1000 at column 2"},
+      {"(" + std::string(11, '(') + "I2" + std::string(12, ')'), "groups nested deeper than 10 at column 12"},
+      {"(1000(1000(1000X)))", "one pass of the format exceeds 100000 items and columns"},
+      {"(1000(1000(1000())))", "empty group at column 16"},
+  };
+  for (const auto& c : cases) {
+    const FormattedLines result = formatLines(c.format, {1, 2.5f});
+    EXPECT_EQ(result.error, c.error) << c.format;
+    EXPECT_TRUE(result.lines.empty()) << c.format;
+    EXPECT_FALSE(result.keepOpen) << c.format;
+  }
+  // At the bounds a format is sound.
+  EXPECT_EQ(formatLines("(1000X)", {}).lines, std::vector<std::string>{std::string(1000, ' ')});
+  EXPECT_EQ(formatLines("(F1000.990)", {0.5f}).lines.at(0).size(), 1000u);
+  EXPECT_EQ(formatLines("(99(1000X))", {}).lines.at(0).size(), 99000u);
+  EXPECT_EQ(formatLines("(I2,Q)", {}).error, "unknown descriptor 'Q' at column 5");  // cached with its error
+}
+
 TEST(CodePage437, MapsSuperscriptTwoAndMicro) {
   EXPECT_EQ(toCodePage437("µg/cm² 10E-20 cm²"), "\xE6g/cm\xFD 10E-20 cm\xFD");
   EXPECT_EQ(toCodePage437("plain \xC2\xB0 text"), "plain \xC2\xB0 text");  // other bytes kept

@@ -24,7 +24,7 @@ TEST_P(RealFieldTest, ReadsTheField) {
   const std::vector<std::string> lines{c.line};
   size_t next = 0;
   float value = -99.0f;
-  const bool ok = readFields(c.format, lines, next, {value});
+  const bool ok = static_cast<bool>(readFields(c.format, lines, next, {value}));
   ASSERT_EQ(ok, c.value.has_value());
   if (ok) {
     EXPECT_EQ(value, *c.value);
@@ -86,14 +86,45 @@ TEST(FieldInput, MissingLineAfterTheDataLineFails) {
   const std::vector<std::string> lines{"  1 60"};
   int32_t a = 0, b = 0;
   size_t next = 0;
-  EXPECT_FALSE(readFields("(2(1X,I2)/)", lines, next, {a, b}));
+  const FieldRead read = readFields("(2(1X,I2)/)", lines, next, {a, b});
+  EXPECT_EQ(read.problem, FieldProblem::MissingLine);
+  EXPECT_EQ(read.line, 1u);
   next = 0;
   EXPECT_TRUE(readFields("(2(1X,I2))", lines, next, {a, b}));
   EXPECT_EQ(b, 60);
 }
 
+TEST(FieldInput, AFailedReadSaysWhereAndWhatWasFound) {
+  const struct {
+    const char* format;
+    std::vector<std::string> lines;
+    FieldProblem problem;
+    size_t line;
+    size_t field;
+    const char* found;  // the field's columns without the blanks around them
+  } cases[] = {
+      {"(2(1X,F4.1))", {"  1.5  x 5"}, FieldProblem::NotANumber, 0, 1, "x 5"},
+      {"(/1X,I2,1X,I2)", {"", "  1 .5"}, FieldProblem::NotAnInteger, 1, 1, ".5"},
+      {"(F8.0)", {"  1.E+39"}, FieldProblem::OutOfRange, 0, 0, "1.E+39"},
+      {"(I11)", {"-2147483649"}, FieldProblem::OutOfRange, 0, 0, "-2147483649"},
+      {"(I2/I2)", {" 1"}, FieldProblem::MissingLine, 1, 0, ""},
+      {"(I2)", {}, FieldProblem::MissingLine, 0, 0, ""},
+      {"(I2,Q)", {" 1"}, FieldProblem::MalformedFormat, 0, 0, ""},
+      {"(A2)", {"ab"}, FieldProblem::WrongTarget, 0, 0, "ab"},
+  };
+  for (const auto& c : cases) {
+    float a = 0.0f, b = 0.0f;
+    size_t next = 0;
+    const FieldRead read = readFields(c.format, c.lines, next, {a, b});
+    EXPECT_EQ(read.problem, c.problem) << c.format;
+    EXPECT_EQ(read.line, c.line) << c.format;
+    EXPECT_EQ(read.field, c.field) << c.format;
+    EXPECT_EQ(read.found, c.found) << c.format;
+  }
+}
+
 struct FreeRealCase {
-  const char* line;
+  std::string line;
   FreeNumber result;
   float value;  // the value after the read (starting from 7)
 };
@@ -130,7 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
         FreeRealCase{".", FreeNumber::Malformed, 7.0f},
         FreeRealCase{"1e", FreeNumber::Malformed, 7.0f},
         FreeRealCase{"1.5+03", FreeNumber::Malformed, 7.0f},  // typed exponents need E or D
-        FreeRealCase{"1e60", FreeNumber::Malformed, 7.0f}));
+        // Beyond the float range: told apart from a malformed item.
+        FreeRealCase{"1e39", FreeNumber::OutOfRange, 7.0f},
+        FreeRealCase{"-3.41e38", FreeNumber::OutOfRange, 7.0f},
+        FreeRealCase{"3.4028235e38", FreeNumber::Value, 3.4028235e38f},
+        FreeRealCase{"1e99999999999999999999", FreeNumber::OutOfRange, 7.0f},
+        FreeRealCase{"1e-99999999999999999999", FreeNumber::Value, 0.0f},
+        FreeRealCase{"0." + std::string(400, '0') + "1e300", FreeNumber::Value, 0.0f},  // 1e-101
+        FreeRealCase{"0." + std::string(400, '0') + "1e450", FreeNumber::OutOfRange, 7.0f},
+        FreeRealCase{"1e39x", FreeNumber::Malformed, 7.0f}));
 
 TEST(FreeInput, Integers) {
   const struct {
@@ -141,7 +180,8 @@ TEST(FreeInput, Integers) {
       {"42", FreeNumber::Value, 42},           {" -7 lines", FreeNumber::Value, -7},
       {"+60,", FreeNumber::Value, 60},         {",", FreeNumber::Unchanged, 5},
       {"\t", FreeNumber::Empty, 5},            {"4.0", FreeNumber::Malformed, 5},
-      {"1e3", FreeNumber::Malformed, 5},       {"99999999999", FreeNumber::Malformed, 5},
+      {"1e3", FreeNumber::Malformed, 5},       {"99999999999", FreeNumber::OutOfRange, 5},
+      {"-2147483648", FreeNumber::Value, -2147483647 - 1},  {"-2147483649", FreeNumber::OutOfRange, 5},
       {"+-1", FreeNumber::Malformed, 5},       {"x", FreeNumber::Malformed, 5},
   };
   for (const auto& c : cases) {
