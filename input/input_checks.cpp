@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "input/parameter_file.h"
 #include "input/thickness_ladder.h"
 
 namespace {
@@ -117,12 +118,28 @@ void checkUserFactors(const CalculationInputs& p, Refusals& refusals) {
   }
 }
 
+// Values the parameter file could not hold so that it reads back: refused before the file is
+// written, so that the next start can read it.
+void checkParameterFields(const RunParameters& params, Refusals& refusals) {
+  for (const UnholdableField& field : unholdableFields(params)) {
+    refusals.add({" ", field.name, " =", field.value, " : the file holds ", field.range});
+  }
+}
+
 }  // namespace
 
-bool reviewedInputsAcceptable(const CalculationInputs& inputs, Console& console) {
+bool reviewedInputsAcceptable(const RunParameters& params, Console& console) {
   Refusals refusals(console);
+  const CalculationInputs inputs = calculationInputs(params, CrossSectionSet{});
   checkModelInputs(inputs, refusals);
   checkTolerances(inputs, refusals);
+  checkParameterFields(params, refusals);
+  return refusals.noneMade();
+}
+
+bool parameterFileHolds(const RunParameters& params, Console& console) {
+  Refusals refusals(console);
+  checkParameterFields(params, refusals);
   return refusals.noneMade();
 }
 

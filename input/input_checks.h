@@ -2,6 +2,7 @@
 // Inputs that the formulas of the calculation cannot take. Each check writes one clear
 // console message naming the value and what is allowed, and returns false.
 #include "input/calculation_inputs.h"
+#include "input/run_parameters.h"
 #include "text/console.h"
 
 // The lowest energy (MeV/u) the cross-section models take.
@@ -15,8 +16,11 @@ inline constexpr float kHighestAbsoluteTolerance = 0.1f;
 
 // What the review checks before it computes the cross sections: what the models need (INT(ZP) in
 // 1..92, an energy of at least kLowestEnergy, ZT above 0 and at most 92, AT and density
-// positive) and tolerances the integrator can honour.
-bool reviewedInputsAcceptable(const CalculationInputs& inputs, Console& console);
+// positive), tolerances the integrator can honour, and values the parameter file can hold.
+bool reviewedInputsAcceptable(const RunParameters& params, Console& console);
+
+// Whether the parameter file can hold every value of the record so that it reads back.
+bool parameterFileHolds(const RunParameters& params, Console& console);
 
 // Everything the calculation needs: the models' inputs, a charge not above ZP, a positive
 // projectile mass, positive minimum and maximum steps that reach the maximum thickness in at

@@ -142,7 +142,71 @@ bool replaceFile(const std::filesystem::path& target, const struct stat& old, co
   return false;
 }
 
+// One field of the file: its name, its descriptor, what it holds, and where the record keeps it.
+struct FieldLayout {
+  const char* name;
+  const char* format;  // the field's own descriptor, as a line format
+  const char* range;
+  float RunParameters::*real;
+  int32_t RunParameters::*integer;
+};
+
+constexpr const char* kWholeNumbers = "-99 to 999";
+constexpr const char* kEightColumns = "-999.999 to 9999.999";
+constexpr const char* kGeneral = "up to 3.4E+38";
+constexpr const char* kTwoDigits = "-9 to 99";
+
+constexpr FieldLayout kFieldLayouts[] = {
+    {"projectile charge", "(F4.0)", kWholeNumbers, &RunParameters::projectileCharge, nullptr},
+    {"projectile atomic number", "(F4.0)", kWholeNumbers, &RunParameters::projectileZ, nullptr},
+    {"projectile mass", "(F4.0)", kWholeNumbers, &RunParameters::projectileMass, nullptr},
+    {"target atomic number", "(F4.0)", kWholeNumbers, &RunParameters::targetZ, nullptr},
+    {"target mass", "(F6.2)", "-99.99 to 999.99", &RunParameters::targetMass, nullptr},
+    {"incident energy", "(F8.3)", kEightColumns, &RunParameters::energy, nullptr},
+    {"target density", "(F8.3)", kEightColumns, &RunParameters::targetDensity, nullptr},
+    {"maximum thickness", "(F9.2)", "-9999.99 to 99999.99", &RunParameters::maxThickness, nullptr},
+    {"E1", "(F8.3)", kEightColumns, &RunParameters::E1, nullptr},
+    {"S1", "(F8.3)", kEightColumns, &RunParameters::S1, nullptr},
+    {"E2", "(F8.3)", kEightColumns, &RunParameters::E2, nullptr},
+    {"S2", "(F8.3)", kEightColumns, &RunParameters::S2, nullptr},
+    {"stopping correction", "(I2)", kTwoDigits, nullptr, &RunParameters::stoppingCorrection},
+    {"minimum step", "(G10.3)", kGeneral, &RunParameters::minStep, nullptr},
+    {"maximum step", "(G10.3)", kGeneral, &RunParameters::maxStep, nullptr},
+    {"erel", "(G11.4)", kGeneral, &RunParameters::erel, nullptr},
+    {"erabs", "(G11.4)", kGeneral, &RunParameters::erabs, nullptr},
+    {"full report", "(I2)", kTwoDigits, nullptr, &RunParameters::fullReport},
+    {"lines per page", "(I2)", kTwoDigits, nullptr, &RunParameters::linesPerPage},
+};
+
+// Whether the value, written with the descriptor, reads back.
+template <typename Value>
+bool readsBack(const char* format, Value value) {
+  const std::vector<std::string> lines = formatLines(format, {value}).lines;
+  size_t next = 0;
+  Value back{};
+  return static_cast<bool>(readFields(format, lines, next, {back}));
+}
+
 }  // namespace
+
+std::vector<UnholdableField> unholdableFields(const RunParameters& params) {
+  std::vector<UnholdableField> fields;
+  for (const FieldLayout& layout : kFieldLayouts) {
+    const bool holds = layout.real != nullptr ? readsBack(layout.format, params.*layout.real)
+                                              : readsBack(layout.format, params.*layout.integer);
+    if (holds) continue;
+    if (layout.real != nullptr) {
+      fields.push_back({layout.name, params.*layout.real, layout.range});
+    } else {
+      fields.push_back({layout.name, params.*layout.integer, layout.range});
+    }
+  }
+  // The result files print thicknesses in µg/cm² with F9.2.
+  if (readsBack("(F9.2)", params.maxThickness) && !readsBack("(F9.2)", params.maxThickness * 1000.0f)) {
+    fields.push_back({"maximum thickness", params.maxThickness, "below 1000 mg/cm2"});
+  }
+  return fields;
+}
 
 ParameterFileRead readParameterText(std::string_view text) {
   const std::vector<std::string> lines = textLines(text);

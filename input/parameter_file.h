@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/run_parameters.h"
+#include "text/text_format.h"
 
 inline constexpr const char* kParameterFileName = "ruziri.dat";
 
@@ -24,6 +26,17 @@ ParameterFileRead readParameterText(std::string_view text);
 
 // The file's bytes for a record: the ten lines, each ended by CR LF.
 std::string parameterText(const RunParameters& params);
+
+// A value the file cannot hold: its field prints as asterisks or as a number the reader
+// refuses, so that the next read of the file would fail. `range` says what the field holds.
+struct UnholdableField {
+  const char* name;
+  FieldValue value;
+  const char* range;
+};
+// The fields of the record that the file cannot hold, in file order; a maximum thickness whose
+// µg/cm² the result files cannot print counts among them.
+std::vector<UnholdableField> unholdableFields(const RunParameters& params);
 
 // Rewrites the existing file with the record (maxThickness in mg/cm²), never creating it. A
 // link is followed: the file it names is replaced, in that file's folder. The new text goes

@@ -194,7 +194,7 @@ bool reviewStoppingCorrection(Console& console, RunParameters& p) {
 // refusal message, when the inputs are values the models or the integrator cannot take.
 bool computeReferenceCrossSections(Review& r) {
   Console& console = r.console;
-  if (!reviewedInputsAcceptable(calculationInputs(r.params, r.set), console)) return false;
+  if (!reviewedInputsAcceptable(r.params, console)) return false;
   console.writeFree({" please, wait......"});
   console.writeFree({" Hydrogenic (reference) cross sections", " calculation ...."});
   if (r.crossSectionsCurrent) return true;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "input/exit_status.h"
+#include "input/input_checks.h"
 #include "input/parameter_file.h"
 #include "text/console.h"
 
@@ -33,6 +34,7 @@ int runSetup(Console& console) {
     const std::optional<int32_t> lines = console.readInteger(params->linesPerPage);
     if (!lines) return kExitInputError;
     params->linesPerPage = *lines;
+    if (!parameterFileHolds(*params, console)) return kExitInputError;
   } else {
     params->fullReport = 0;
   }

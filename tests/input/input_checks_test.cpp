@@ -38,7 +38,7 @@ RunParameters ironOnCarbon() {
 // The checks of the inputs of a parameter-file record, on a console the test reads.
 class InputChecks : public ::testing::Test {
  protected:
-  bool reviewAccepts(const RunParameters& p) { return reviewedInputsAcceptable(calculationInputs(p, {}), console_); }
+  bool reviewAccepts(const RunParameters& p) { return reviewedInputsAcceptable(p, console_); }
   bool runAccepts(const RunParameters& p) { return runInputsAcceptable(calculationInputs(p, {}), console_); }
   std::string consoleText() const { return out_.str(); }
 
@@ -204,4 +204,35 @@ TEST_F(InputChecks, TheRefusedStepNamesTheSmallestOneThatReachesTheThickness) {
   };
   EXPECT_TRUE(fits(smallest));  // the value as printed
   EXPECT_FALSE(fits(smallest * 0.9f));
+}
+
+TEST_F(InputChecks, ValuesTheParameterFileCannotHoldAreRefusedInTheReview) {
+  struct Case {
+    const char* what;
+    std::function<void(RunParameters&)> change;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a projectile mass of four digits", [](RunParameters& p) { p.projectileMass = 1000.0f; },
+       " projectile mass =    1000.000000 : the file holds -99 to 999"},
+      {"a charge beyond its field", [](RunParameters& p) { p.projectileCharge = 1.0e38f; },
+       " projectile charge =   1.000000E+38 : the file holds -99 to 999"},
+      {"a thickness beyond its field", [](RunParameters& p) { p.maxThickness = 1.0e38f; },
+       " maximum thickness =   1.000000E+38 : the file holds -9999.99 to 99999.99"},
+      {"a thickness the result files cannot print", [](RunParameters& p) { p.maxThickness = 1000.0f; },
+       " maximum thickness =    1000.000000 : the file holds below 1000 mg/cm2"},
+      {"a tolerance printed beyond the float range", [](RunParameters& p) { p.erel = 3.4028e38f; },
+       " erel =   3.402800E+38 : the file holds up to 3.4E+38"},
+  };
+  for (const Case& c : cases) {
+    RunParameters p = ironOnCarbon();
+    c.change(p);
+    out_.str("");
+    EXPECT_FALSE(reviewAccepts(p)) << c.what;
+    EXPECT_NE(consoleText().find(c.line), std::string::npos) << c.what << "\n" << consoleText();
+  }
+  out_.str("");
+  RunParameters p = ironOnCarbon();
+  p.maxThickness = 999.99f;
+  EXPECT_TRUE(reviewAccepts(p)) << consoleText();
 }

@@ -106,12 +106,18 @@ TEST_F(SetupProgram, AMissingOrUnreadableFileEndsBeforeAnyQuestion) {
   EXPECT_EQ(readBytes(file()), "  12.  18.  40.   6.  12.01\r\n\r\n");
 }
 
-TEST_F(SetupProgram, ALineCountOfAHundredMakesTheNextRunFailToRead) {
-  writeBytes(file(), kHandEdited);
-  EXPECT_EQ(run("y\n100\n"), kQuestion + kLineCountPrompt + kEnd);
-  EXPECT_EQ(readBytes(file()), rewritten("  1 **"));
-  EXPECT_EQ(run("\n", 5), " Problem in reading data... check ruziri.dat\r\n"
-                       " line 9, field 2 (lines per page): \"**\" is not an integer\r\n");
+TEST_F(SetupProgram, ALineCountTheFileCannotHoldIsRefusedBeforeTheFileIsWritten) {
+  for (const char* count : {"100", "-10"}) {
+    writeBytes(file(), kHandEdited);
+    const std::string console = run(std::string("y\n") + count + "\n", 2);
+    EXPECT_EQ(console.rfind(kQuestion + kLineCountPrompt + "\r\n \r\n*****", 0), 0u) << console;
+    EXPECT_NE(console.find(" lines per page =" + std::string(11 - std::string(count).size(), ' ') + count +
+                           " : the file holds -9 to 99"),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(console.find("end of setup"), std::string::npos) << count;
+    EXPECT_EQ(readBytes(file()), kHandEdited) << count;
+  }
 }
 
 TEST_F(SetupProgram, AFailedWriteKeepsTheOldFileAndSkipsTheEndMessage) {
