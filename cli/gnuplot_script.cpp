@@ -15,6 +15,7 @@ constexpr std::array<const char*, 10> kPalette = {"#1f77b4", "#ff7f0e", "#2ca02c
                                                   "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
 constexpr const char* kBlackDashed = "lc rgb 'black' dt 2 lw 1.5";
 constexpr const char* kThickness = "thickness_ug_cm2";
+constexpr const char* kThicknessLabel = "set xlabel 'target thickness (µg/cm^2)'\n";
 
 // What every script of one run is written from.
 struct Drawing {
@@ -23,36 +24,33 @@ struct Drawing {
   PictureSize size;
 };
 
-// The shortest fixed-point text that reads back as the same float.
-std::string shortest(float value) {
-  std::array<char, 64> buffer{};
-  const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed).ptr;
-  return std::string(buffer.data(), end);
-}
-
-std::string withDecimals(float value, int32_t decimals) {
-  std::array<char, 64> buffer{};
-  const auto end =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals).ptr;
-  return std::string(buffer.data(), end);
+// Fixed-point text: the shortest that reads back as the same float, or with `decimals` digits
+// after the point.
+std::string fixedText(float value, std::optional<int32_t> decimals = std::nullopt) {
+  std::array<char, 128> buffer{};
+  char* const first = buffer.data();
+  char* const last = first + buffer.size();
+  const auto written = decimals ? std::to_chars(first, last, value, std::chars_format::fixed, *decimals)
+                                : std::to_chars(first, last, value, std::chars_format::fixed);
+  return std::string(first, written.ptr);
 }
 
 // At least three significant digits and no exponent, for a thickness in a label.
 std::string threeDigits(float value) {
   const int32_t magnitude = value > 0.0f ? static_cast<int32_t>(std::floor(std::log10(value))) : 0;
-  return withDecimals(value, std::max(0, 2 - magnitude));
+  return fixedText(value, std::max(0, 2 - magnitude));
 }
 
 // The ion in enhanced text: "Ar^{18+}", "Ar^{0}", "Ar^{1-}".
 std::string ionLabel(const std::string& symbol, float charge) {
   const char* sign = charge > 0.0f ? "+" : (charge < 0.0f ? "-" : "");
-  return literalText(symbol) + "^{" + shortest(std::fabs(charge)) + sign + "}";
+  return literalText(symbol) + "^{" + fixedText(std::fabs(charge)) + sign + "}";
 }
 
 // "Ar^{10+} at 10 MeV/u through C, 3 mg/cm^2".
 std::string runSubject(const PlotData& data) {
-  return ionLabel(data.projectile, data.incidentCharge) + " at " + shortest(data.energy) + " MeV/u through " +
-         literalText(data.target) + ", " + shortest(data.targetThickness) + " mg/cm^2";
+  return ionLabel(data.projectile, data.incidentCharge) + " at " + fixedText(data.energy) + " MeV/u through " +
+         literalText(data.target) + ", " + fixedText(data.targetThickness) + " mg/cm^2";
 }
 
 // A PDF page of 7 inches for 1000 pixels, in tenths: its text looks as in the PNG picture.
@@ -83,7 +81,8 @@ std::string preamble(const Drawing& drawing, const std::string& name, const std:
                      "# Redraw in this folder: gnuplot " + name + ".gp (" + defaultName +
                      "), or gnuplot -e \"format='svg'\" " + name + ".gp (png, svg or pdf).\n" +
                      "if (!exists(\"format\")) format = '" + defaultName + "'\n" +
-                     "if (format ne 'png' && format ne 'svg' && format ne 'pdf') { exit error 'format: png, svg or pdf' }\n";
+                     "if (format ne 'png' && format ne 'svg' && format ne 'pdf') "
+                     "{ exit error 'format: png, svg or pdf' }\n";
   for (const PictureFormat format : kFormats) {
     text += "if (format eq '" + std::string(formatName(format)) + "') { set terminal " +
             terminal(format, drawing.size) + " }\n";
@@ -99,27 +98,28 @@ std::string preamble(const Drawing& drawing, const std::string& name, const std:
 
 // Logarithmic, from the first output thickness to the target thickness.
 std::string logThicknessAxis(const PlotData& data) {
-  return "set xlabel 'target thickness (µg/cm^2)'\n"
+  return std::string(kThicknessLabel) +
          "set logscale x\n"
          "set format x '%g'\n"
-         "set xrange [" + shortest(data.firstThickness) + ":" + shortest(data.targetThickness * 1000.0f) + "]\n";
+         "set xrange [" + fixedText(data.firstThickness) + ":" + fixedText(data.targetThickness * 1000.0f) + "]\n";
 }
 
 // One curve of column `column` of `table` against thickness.
 std::string series(const std::string& table, const std::string& column, const std::string& style,
                    const std::string& title) {
-  return gnuplotString(table) + " using " + gnuplotString(kThickness) + ":" + gnuplotString(column) + " with lines " + style +
-         " title " + gnuplotString(title);
+  return gnuplotString(table) + " using " + gnuplotString(kThickness) + ":" + gnuplotString(column) +
+         " with lines " + style + " title " + gnuplotString(title);
 }
 
+std::string colour(size_t curve) { return "lc rgb '" + std::string(kPalette[curve % kPalette.size()]) + "'"; }
+
 std::string paletteStyle(size_t curve) {
-  return "lc rgb '" + std::string(kPalette[curve % kPalette.size()]) + "' dt " +
-         std::to_string(1 + curve / kPalette.size()) + " lw 2";
+  return colour(curve) + " dt " + std::to_string(1 + curve / kPalette.size()) + " lw 2";
 }
 
 // The dashed vertical line at the equilibrium thickness, drawn under the curves.
 std::string equilibriumLine(float thickness) {
-  const std::string x = shortest(thickness);
+  const std::string x = fixedText(thickness);
   return "set arrow from " + x + ", graph 0 to " + x + ", graph 1 nohead back " + kBlackDashed + "\n";
 }
 
@@ -158,25 +158,24 @@ PictureScript meanChargeScript(const Drawing& drawing) {
                      "set ylabel 'mean charge'\n";
   std::vector<std::string> clauses = {
       "'fractions.csv' using 'thickness_ug_cm2':(column('qmean_out') - column('width')):(column('qmean_out') + "
-      "column('width')) with filledcurves fs transparent solid 0.25 noborder lc rgb '#1f77b4' title 'Qm out ± width'",
-      series("fractions.csv", "qmean_out", "lc rgb '#1f77b4' lw 2", "Qm out, after the target"),
-      series("fractions.csv", "qmean_in", "lc rgb '#d62728' dt 2 lw 2", "Qm in, inside the target")};
+      "column('width')) with filledcurves fs transparent solid 0.25 noborder " + colour(0) + " title 'Qm out ± width'",
+      series("fractions.csv", "qmean_out", colour(0) + " lw 2", "Qm out, after the target"),
+      series("fractions.csv", "qmean_in", colour(3) + " dt 2 lw 2", "Qm in, inside the target")};
   if (data.equilibriumThickness) {
     text += equilibriumLine(*data.equilibriumThickness);
-    clauses.push_back(shortest(data.exitQmean) + " with lines lc rgb 'black' dt 3 lw 1.5 title " +
-                      gnuplotString("equilibrium Qm out = " + withDecimals(data.exitQmean, 2)));
+    clauses.push_back(fixedText(data.exitQmean) + " with lines lc rgb 'black' dt 3 lw 1.5 title " +
+                      gnuplotString("equilibrium Qm out = " + fixedText(data.exitQmean, 2)));
     clauses.push_back(equilibriumKeyEntry(*data.equilibriumThickness));
   }
   return {"mean_charge", text + plotCommand(clauses)};
 }
 
 PictureScript energyScript(const Drawing& drawing) {
-  const std::string text = preamble(drawing, "energy", "energy", "fractions.csv") +
-                           "set xlabel 'target thickness (µg/cm^2)'\n"
-                           "set xrange [0:" + shortest(drawing.data.targetThickness * 1000.0f) + "]\n"
+  const std::string text = preamble(drawing, "energy", "energy", "fractions.csv") + kThicknessLabel +
+                           "set xrange [0:" + fixedText(drawing.data.targetThickness * 1000.0f) + "]\n"
                            "set ylabel 'energy (MeV/u)'\n"
                            "unset key\n";
-  return {"energy", text + plotCommand({series("fractions.csv", "energy_MeV_u", "lc rgb '#1f77b4' lw 2", "energy")})};
+  return {"energy", text + plotCommand({series("fractions.csv", "energy_MeV_u", colour(0) + " lw 2", "energy")})};
 }
 
 // The configurations in palette colours, their sum (the table's last column) in black.

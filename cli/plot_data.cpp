@@ -86,8 +86,8 @@ class SummaryValues {
     if (value != nullptr && value->is_null()) return std::nullopt;
     return number(path);
   }
-  // Off when the key is absent, null or false.
-  bool present(const std::string& path) const {
+  // True unless the key is absent, null or false.
+  bool switchedOn(const std::string& path) const {
     const json* value = member(root_, path);
     return value != nullptr && !value->is_null() && *value != false;
   }
@@ -115,7 +115,7 @@ PlotDataReading readSummary(const std::string& text) {
   data.energy = values.number("inputs.projectile.energy");
   data.target = values.text("inputs.target.element");
   data.targetThickness = values.number("inputs.target.thickness");
-  data.stopping = values.present("inputs.stopping");
+  data.stopping = values.switchedOn("inputs.stopping");
   data.equilibriumThickness = values.numberOrNull("equilibrium.thickness_ug_cm2");
   data.exitQmean = values.number("exit.qmean");
   if (!values.error().empty()) return {std::nullopt, values.error()};
@@ -183,7 +183,9 @@ CsvReading parseCsv(const std::string& text, const std::string& name) {
     std::vector<float> row;
     for (size_t i = 0; i < fields.size(); ++i) {
       const std::optional<float> value = parseFloat(fields[i]);
-      if (!value) return {std::nullopt, where + ", column " + table.columns[i] + ": '" + fields[i] + "' is not a number"};
+      if (!value) {
+        return {std::nullopt, where + ", column " + table.columns[i] + ": '" + fields[i] + "' is not a number"};
+      }
       row.push_back(*value);
     }
     table.rows.push_back(std::move(row));

@@ -102,7 +102,8 @@ TEST(PictureScripts, TextFromTheFolderStaysInsideItsQuotedLiteral) {
   EXPECT_FALSE(contains(fractions, "\nsystem"));
   const std::string& configurations = scriptNamed(scripts, "configurations").text;
   EXPECT_TRUE(contains(configurations, "'thickness_ug_cm2':'1s''' with lines"));
-  EXPECT_TRUE(contains(configurations, "'thickness_ug_cm2':'a{b}' with lines lc rgb 'black' dt 2 lw 1.5 title 'a\\{b\\}'"));
+  EXPECT_TRUE(
+      contains(configurations, "'thickness_ug_cm2':'a{b}' with lines lc rgb 'black' dt 2 lw 1.5 title 'a\\{b\\}'"));
 }
 
 TEST(GnuplotText, QuotedLiteralsAndEscapedMarkup) {

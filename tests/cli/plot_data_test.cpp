@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "run_folder_fixture.h"
 
 namespace {
@@ -56,42 +54,40 @@ TEST_F(PlotDataOfFolder, AxisStartsAtTheFirstPositiveThicknessAndCurvesExceedOne
 }
 
 TEST_F(PlotDataOfFolder, AFaultNamesTheFileAndWhatIsWrong) {
-  struct Case {
-    const char* fault;
-    std::function<void()> make;
+  struct Fault {
+    const char* file;
+    std::string from, to;  // the edit of the file; the file is removed when `from` is empty
     std::string error;
   };
-  const std::vector<Case> cases = {
-      {"no summary", [this] { std::filesystem::remove(folder_ / "summary.json"); },
-       "cannot read " + (folder_ / "summary.json").string()},
-      {"summary not JSON", [this] { edit("summary.json", "\"version\"", "version"); },
-       "summary.json is not valid JSON"},
-      {"symbol of the wrong type", [this] { edit("summary.json", "\"Ar\"", "18"); },
-       "summary.json: inputs.projectile.element is 18; expected a string"},
-      {"no equilibrium", [this] { edit("summary.json", "\"thickness_ug_cm2\": 2300", "\"at\": 2300"); },
+  const std::string summaryPath = (folder_ / "summary.json").string();
+  const std::string configurationsPath = (folder_ / "configurations.csv").string();
+  const std::vector<Fault> faults = {
+      {"summary.json", "", "", "cannot read " + summaryPath},
+      {"summary.json", "\"version\"", "version", "summary.json is not valid JSON"},
+      {"summary.json", "\"Ar\"", "18", "summary.json: inputs.projectile.element is 18; expected a string"},
+      {"summary.json", "\"thickness_ug_cm2\": 2300", "\"at\": 2300",
        "summary.json: equilibrium.thickness_ug_cm2 is missing; expected a number"},
-      {"energy out of float range", [this] { edit("summary.json", "\"energy\": 10", "\"energy\": 1e300"); },
+      {"summary.json", "\"energy\": 10", "\"energy\": 1e300",
        "summary.json: inputs.projectile.energy is 1e+300; expected a number"},
-      {"no mean charge column", [this] { edit("fractions.csv", "qmean_in", "qin"); },
-       "fractions.csv has no column qmean_in"},
-      {"energy loss without energy column", [this] { edit("fractions.csv", "energy_MeV_u", "E"); },
-       "fractions.csv has no column energy_MeV_u"},
-      {"a field not a number", [this] { edit("fractions.csv", ",23.9979,", ",23.99 79,"); },
-       "fractions.csv line 3, column q11: '23.99 79' is not a number"},
-      {"a short row", [this] { edit("fractions.csv", "\n1,", "\n1,2\n1,"); },
-       "fractions.csv line 4 has 2 fields, the header 34"},
-      {"no configurations table", [this] { std::filesystem::remove(folder_ / "configurations.csv"); },
-       "cannot read " + (folder_ / "configurations.csv").string()},
-      {"configurations without thickness", [this] { edit("configurations.csv", "thickness_ug_cm2,", "T,"); },
-       "configurations.csv does not start with thickness_ug_cm2"},
+      {"fractions.csv", "qmean_in", "qin", "fractions.csv has no column qmean_in"},
+      // The energy loss was followed: its column is needed.
+      {"fractions.csv", "energy_MeV_u", "E", "fractions.csv has no column energy_MeV_u"},
+      {"fractions.csv", ",23.9979,", ",23.99 79,", "fractions.csv line 3, column q11: '23.99 79' is not a number"},
+      {"fractions.csv", "\n1,", "\n1,2\n1,", "fractions.csv line 4 has 2 fields, the header 34"},
+      {"configurations.csv", "", "", "cannot read " + configurationsPath},
+      {"configurations.csv", "thickness_ug_cm2,", "T,", "configurations.csv does not start with thickness_ug_cm2"},
   };
-  for (const Case& c : cases) {
+  for (const Fault& fault : faults) {
     TearDown();
     SetUp();
-    c.make();
+    if (fault.from.empty()) {
+      std::filesystem::remove(folder_ / fault.file);
+    } else {
+      edit(fault.file, fault.from, fault.to);
+    }
     const PlotDataReading reading = readPlotData(folder_);
-    EXPECT_FALSE(reading.data) << c.fault;
-    EXPECT_EQ(reading.error, c.error) << c.fault;
+    EXPECT_FALSE(reading.data) << fault.error;
+    EXPECT_EQ(reading.error, fault.error);
   }
 }
 
