@@ -33,7 +33,7 @@ TEST_F(ChildProcess, RunsInItsFolderWithTheArgumentsAsGivenAndKeepsStandardError
 
 TEST_F(ChildProcess, AProgramThatHangsIsStoppedAtTheTimeLimit) {
   const auto start = std::chrono::steady_clock::now();
-  const ProcessResult result = shell("exec sleep 30", 200ms);
+  const ProcessResult result = shell("exec /bin/sleep 30", 200ms);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   EXPECT_EQ(result.end, ProcessEnd::TimedOut);
   EXPECT_EQ(describeEnd(result, 200ms), "did not end within 0.2 s and was stopped");

@@ -135,7 +135,7 @@ TEST_F(PlotFailures, AFailureOrAHangOfGnuplotIsReportedWithItsErrorOutput) {
   EXPECT_EQ(failed.message, "gnuplot exited with status 1 while drawing " + (folder_ / "fractions.png").string() +
                                 ":\nline 3: undefined variable\n");
 
-  const PlotOutcome hung = drawPlots(folder_, {{PictureFormat::Png}, {}, 300ms}, standIn("exec sleep 30"));
+  const PlotOutcome hung = drawPlots(folder_, {{PictureFormat::Png}, {}, 300ms}, standIn("exec /bin/sleep 30"));
   EXPECT_EQ(hung.status, PlotStatus::GnuplotFailed);
   EXPECT_EQ(hung.message, "gnuplot did not end within 0.3 s and was stopped while drawing " +
                               (folder_ / "fractions.png").string());
