@@ -15,17 +15,17 @@ struct CsvTable {
 };
 
 struct PlotData {
-  std::string projectile;       // element symbol
+  std::string projectile;                     // element symbol
   float incidentCharge = 0.0f;
-  float energy = 0.0f;          // incident energy, MeV/u
-  std::string target;           // element symbol
-  float targetThickness = 0.0f;  // mg/cm²
-  bool stopping = false;        // the energy loss was followed (an energy_MeV_u column to draw)
+  float energy = 0.0f;                        // incident energy, MeV/u
+  std::string target;                         // element symbol
+  float targetThickness = 0.0f;               // mg/cm²
+  bool stopping = false;                      // the energy loss was followed: energy_MeV_u is drawn
   std::optional<float> equilibriumThickness;  // µg/cm², when the run reached equilibrium
-  float exitQmean = 0.0f;       // mean charge of the exit distribution
-  float firstThickness = 0.0f;  // µg/cm², the first positive output thickness
-  std::vector<int32_t> chargeStates;        // charges above 1 % somewhere, in column order
-  std::vector<std::string> configurations;  // columns of configurations.csv after the thickness
+  float exitQmean = 0.0f;                     // mean charge of the exit distribution
+  float firstThickness = 0.0f;                // µg/cm², the first positive output thickness
+  std::vector<int32_t> chargeStates;          // charges above 1 % somewhere, in column order
+  std::vector<std::string> configurations;    // columns of configurations.csv after the thickness
 };
 
 // The data, or what is wrong with the folder (the file, and the column, key or line).
@@ -36,8 +36,9 @@ struct PlotDataReading {
 
 PlotDataReading readPlotData(const std::filesystem::path& folder);
 
-// The table in `text`: LF or CR LF line ends, comma-separated fields, every row as wide as the
-// header. Empty with a message naming `name` and the line when a field is not a number.
+// The table in `text`: LF or CR LF line ends, comma-separated fields, blank lines skipped. Empty,
+// with a message naming `name` and the line, when a row is not as wide as the header or a field
+// is not a number.
 struct CsvReading {
   std::optional<CsvTable> table;
   std::string error;
