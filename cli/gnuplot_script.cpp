@@ -1,0 +1,246 @@
+#include "cli/gnuplot_script.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+constexpr std::array<PictureFormat, 3> kFormats = {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf};
+
+// Ten colours that stay apart side by side (the category-10 palette); curves after the tenth
+// repeat them with dashes.
+constexpr std::array<const char*, 10> kPalette = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
+                                                  "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
+constexpr const char* kBlackDashed = "lc rgb 'black' dt 2 lw 1.5";
+constexpr const char* kThickness = "thickness_ug_cm2";
+constexpr const char* kThicknessLabel = "set xlabel 'target thickness (µg/cm^2)'\n";
+
+// What every script of one run is written from.
+struct Drawing {
+  const PlotData& data;
+  PictureFormat defaultFormat;
+  PictureSize size;
+};
+
+// Fixed-point text: the shortest that reads back as the same float, or with `decimals` digits
+// after the point.
+std::string fixedText(float value, std::optional<int32_t> decimals = std::nullopt) {
+  std::array<char, 128> buffer{};
+  char* const first = buffer.data();
+  char* const last = first + buffer.size();
+  const auto written = decimals ? std::to_chars(first, last, value, std::chars_format::fixed, *decimals)
+                                : std::to_chars(first, last, value, std::chars_format::fixed);
+  return std::string(first, written.ptr);
+}
+
+// At least three significant digits and no exponent, for a thickness in a label.
+std::string threeDigits(float value) {
+  const int32_t magnitude = value > 0.0f ? static_cast<int32_t>(std::floor(std::log10(value))) : 0;
+  return fixedText(value, std::max(0, 2 - magnitude));
+}
+
+// The ion in enhanced text: "Ar^{18+}", "Ar^{0}", "Ar^{1-}".
+std::string ionLabel(const std::string& symbol, float charge) {
+  const char* sign = charge > 0.0f ? "+" : (charge < 0.0f ? "-" : "");
+  return literalText(symbol) + "^{" + fixedText(std::fabs(charge)) + sign + "}";
+}
+
+// "Ar^{10+} at 10 MeV/u through C, 3 mg/cm^2".
+std::string runSubject(const PlotData& data) {
+  return ionLabel(data.projectile, data.incidentCharge) + " at " + fixedText(data.energy) + " MeV/u through " +
+         literalText(data.target) + ", " + fixedText(data.targetThickness) + " mg/cm^2";
+}
+
+// A PDF page of 7 inches for 1000 pixels, in tenths: its text looks as in the PNG picture.
+std::string inches(int32_t pixels) {
+  const int32_t tenths = pixels * 7 / 100;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "in";
+}
+
+std::string terminal(PictureFormat format, PictureSize size) {
+  const std::string pixels = std::to_string(size.width) + "," + std::to_string(size.height);
+  switch (format) {
+    case PictureFormat::Png:
+      return "pngcairo size " + pixels + " enhanced font 'Sans,12'";
+    case PictureFormat::Svg:
+      return "svg size " + pixels + " enhanced font 'Sans,12' background '#ffffff'";
+    case PictureFormat::Pdf:
+      break;
+  }
+  return "pdfcairo size " + inches(size.width) + "," + inches(size.height) + " enhanced font 'Sans,12'";
+}
+
+// How to redraw the picture, the terminal of each format, the output file, the table layout,
+// grid, key and title.
+std::string preamble(const Drawing& drawing, const std::string& name, const std::string& what,
+                     const std::string& table) {
+  const std::string defaultName = formatName(drawing.defaultFormat);
+  std::string text = "# A picture of a korvel run: " + what + " against target thickness, from " + table + ".\n" +
+                     "# Redraw in this folder: gnuplot " + name + ".gp (" + defaultName +
+                     "), or gnuplot -e \"format='svg'\" " + name + ".gp (png, svg or pdf).\n" +
+                     "if (!exists(\"format\")) format = '" + defaultName + "'\n" +
+                     "if (format ne 'png' && format ne 'svg' && format ne 'pdf') "
+                     "{ exit error 'format: png, svg or pdf' }\n";
+  for (const PictureFormat format : kFormats) {
+    text += "if (format eq '" + std::string(formatName(format)) + "') { set terminal " +
+            terminal(format, drawing.size) + " }\n";
+  }
+  text += "set output '" + name + ".'.format\n"
+          "set encoding utf8\n"
+          "set datafile separator comma\n"
+          "set grid xtics mxtics ytics lt 1 lc rgb '#d0d0d0' lw 1, lt 1 lc rgb '#ececec' lw 1\n"
+          "set key outside right top vertical Left reverse samplen 2\n"
+          "set title " + gnuplotString(runSubject(drawing.data) + ": " + what) + "\n";
+  return text;
+}
+
+// Logarithmic, from the first output thickness to the target thickness.
+std::string logThicknessAxis(const PlotData& data) {
+  return std::string(kThicknessLabel) +
+         "set logscale x\n"
+         "set format x '%g'\n"
+         "set xrange [" + fixedText(data.firstThickness) + ":" + fixedText(data.targetThickness * 1000.0f) + "]\n";
+}
+
+// One curve of column `column` of `table` against thickness.
+std::string series(const std::string& table, const std::string& column, const std::string& style,
+                   const std::string& title) {
+  return gnuplotString(table) + " using " + gnuplotString(kThickness) + ":" + gnuplotString(column) +
+         " with lines " + style + " title " + gnuplotString(title);
+}
+
+std::string colour(size_t curve) { return "lc rgb '" + std::string(kPalette[curve % kPalette.size()]) + "'"; }
+
+std::string paletteStyle(size_t curve) {
+  return colour(curve) + " dt " + std::to_string(1 + curve / kPalette.size()) + " lw 2";
+}
+
+// The dashed vertical line at the equilibrium thickness, drawn under the curves.
+std::string equilibriumLine(float thickness) {
+  const std::string x = fixedText(thickness);
+  return "set arrow from " + x + ", graph 0 to " + x + ", graph 1 nohead back " + kBlackDashed + "\n";
+}
+
+// The key entry that names the equilibrium line.
+std::string equilibriumKeyEntry(float thickness) {
+  return std::string("keyentry with lines ") + kBlackDashed + " title " +
+         gnuplotString("equilibrium, " + threeDigits(thickness) + " µg/cm^2");
+}
+
+std::string plotCommand(const std::vector<std::string>& clauses) {
+  std::string text = "plot ";
+  for (size_t i = 0; i < clauses.size(); ++i) text += (i == 0 ? "" : ", \\\n     ") + clauses[i];
+  return text + "\n";
+}
+
+PictureScript fractionsScript(const Drawing& drawing) {
+  const PlotData& data = drawing.data;
+  std::string text = preamble(drawing, "fractions", "charge-state fractions after the target", "fractions.csv") +
+                     logThicknessAxis(data) + "set ylabel 'fraction (%)'\nset yrange [0:*]\n";
+  std::vector<std::string> clauses;
+  for (size_t i = 0; i < data.chargeStates.size(); ++i) {
+    const int32_t charge = data.chargeStates[i];
+    clauses.push_back(series("fractions.csv", "q" + std::to_string(charge), paletteStyle(i),
+                             ionLabel(data.projectile, static_cast<float>(charge))));
+  }
+  if (data.equilibriumThickness) {
+    text += equilibriumLine(*data.equilibriumThickness);
+    clauses.push_back(equilibriumKeyEntry(*data.equilibriumThickness));
+  }
+  return {"fractions", text + plotCommand(clauses)};
+}
+
+PictureScript meanChargeScript(const Drawing& drawing) {
+  const PlotData& data = drawing.data;
+  std::string text = preamble(drawing, "mean_charge", "mean charge", "fractions.csv") + logThicknessAxis(data) +
+                     "set ylabel 'mean charge'\n";
+  std::vector<std::string> clauses = {
+      "'fractions.csv' using 'thickness_ug_cm2':(column('qmean_out') - column('width')):(column('qmean_out') + "
+      "column('width')) with filledcurves fs transparent solid 0.25 noborder " + colour(0) + " title 'Qm out ± width'",
+      series("fractions.csv", "qmean_out", colour(0) + " lw 2", "Qm out, after the target"),
+      series("fractions.csv", "qmean_in", colour(3) + " dt 2 lw 2", "Qm in, inside the target")};
+  if (data.equilibriumThickness) {
+    text += equilibriumLine(*data.equilibriumThickness);
+    clauses.push_back(fixedText(data.exitQmean) + " with lines lc rgb 'black' dt 3 lw 1.5 title " +
+                      gnuplotString("equilibrium Qm out = " + fixedText(data.exitQmean, 2)));
+    clauses.push_back(equilibriumKeyEntry(*data.equilibriumThickness));
+  }
+  return {"mean_charge", text + plotCommand(clauses)};
+}
+
+PictureScript energyScript(const Drawing& drawing) {
+  const std::string text = preamble(drawing, "energy", "energy", "fractions.csv") + kThicknessLabel +
+                           "set xrange [0:" + fixedText(drawing.data.targetThickness * 1000.0f) + "]\n"
+                           "set ylabel 'energy (MeV/u)'\n"
+                           "unset key\n";
+  return {"energy", text + plotCommand({series("fractions.csv", "energy_MeV_u", colour(0) + " lw 2", "energy")})};
+}
+
+// The configurations in palette colours, their sum (the table's last column) in black.
+PictureScript configurationsScript(const Drawing& drawing) {
+  const std::vector<std::string>& columns = drawing.data.configurations;
+  const std::string text = preamble(drawing, "configurations", "few-electron configurations after the target",
+                                    "configurations.csv") +
+                           logThicknessAxis(drawing.data) + "set ylabel 'fraction (%)'\nset yrange [0:*]\n";
+  std::vector<std::string> clauses;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const bool sum = i + 1 == columns.size();
+    clauses.push_back(series("configurations.csv", columns[i], sum ? kBlackDashed : paletteStyle(i),
+                             literalText(columns[i])));
+  }
+  return {"configurations", text + plotCommand(clauses)};
+}
+
+}  // namespace
+
+const char* formatName(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::Png:
+      return "png";
+    case PictureFormat::Svg:
+      return "svg";
+    case PictureFormat::Pdf:
+      break;
+  }
+  return "pdf";
+}
+
+std::optional<PictureFormat> pictureFormat(std::string_view name) {
+  for (const PictureFormat format : kFormats) {
+    if (name == formatName(format)) return format;
+  }
+  return std::nullopt;
+}
+
+std::vector<PictureScript> pictureScripts(const PlotData& data, PictureFormat defaultFormat, PictureSize size) {
+  const Drawing drawing{data, defaultFormat, size};
+  std::vector<PictureScript> scripts = {fractionsScript(drawing), meanChargeScript(drawing)};
+  if (data.stopping) scripts.push_back(energyScript(drawing));
+  scripts.push_back(configurationsScript(drawing));
+  return scripts;
+}
+
+std::string gnuplotString(std::string_view text) {
+  std::string literal = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      literal += "''";
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      literal += ' ';
+    } else {
+      literal += c;
+    }
+  }
+  return literal + "'";
+}
+
+std::string literalText(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (std::string_view("\\^_@&~{}").find(c) != std::string_view::npos) escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}

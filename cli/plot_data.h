@@ -1,0 +1,49 @@
+#pragma once
+// What the pictures of a run need from its output folder: the run's description and its
+// equilibrium from summary.json, the charge states worth a curve and the first output thickness
+// from fractions.csv, and the configuration columns of configurations.csv.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A CSV table of numbers with one header line.
+struct CsvTable {
+  std::vector<std::string> columns;
+  std::vector<std::vector<float>> rows;  // one value per column
+};
+
+struct PlotData {
+  std::string projectile;                     // element symbol
+  float incidentCharge = 0.0f;
+  float energy = 0.0f;                        // incident energy, MeV/u
+  std::string target;                         // element symbol
+  float targetThickness = 0.0f;               // mg/cm²
+  bool stopping = false;                      // the energy loss was followed: energy_MeV_u is drawn
+  std::optional<float> equilibriumThickness;  // µg/cm², when the run reached equilibrium
+  float exitQmean = 0.0f;                     // mean charge of the exit distribution
+  float firstThickness = 0.0f;                // µg/cm², the first positive output thickness
+  std::vector<int32_t> chargeStates;          // charges above 1 % somewhere, in column order
+  std::vector<std::string> configurations;    // columns of configurations.csv after the thickness
+};
+
+// The data, or what is wrong with the folder (the file, and the column, key or line).
+struct PlotDataReading {
+  std::optional<PlotData> data;
+  std::string error;
+};
+
+PlotDataReading readPlotData(const std::filesystem::path& folder);
+
+// The table in `text`: LF or CR LF line ends, comma-separated fields, blank lines skipped. Empty,
+// with a message naming `name` and the line, when a row is not as wide as the header or a field
+// is not a number.
+struct CsvReading {
+  std::optional<CsvTable> table;
+  std::string error;
+};
+CsvReading parseCsv(const std::string& text, const std::string& name);
+
+// The charge of a fraction column ("q18" -> 18, "q-2" -> -2); none for any other column.
+std::optional<int32_t> chargeOfColumn(const std::string& column);

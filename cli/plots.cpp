@@ -1,0 +1,55 @@
+#include "cli/plots.h"
+
+#include <fstream>
+
+#include "cli/child_process.h"
+#include "cli/plot_data.h"
+
+namespace {
+
+bool writeScript(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+  file.close();
+  return !file.fail();
+}
+
+// Runs gnuplot on the script in the folder for one format; empty on success, else the message.
+std::string drawPicture(const std::filesystem::path& gnuplot, const std::filesystem::path& folder,
+                        const std::string& name, PictureFormat format, std::chrono::milliseconds timeLimit) {
+  const std::string setting = std::string("format='") + formatName(format) + "'";
+  const ProcessResult result = runProgram(gnuplot, {"-e", setting, name + ".gp"}, folder, timeLimit);
+  if (result.end == ProcessEnd::Exited && result.code == 0) return "";
+  const std::string picture = (folder / (name + "." + formatName(format))).string();
+  return "gnuplot " + describeEnd(result, timeLimit) + " while drawing " + picture +
+         (result.errorOutput.empty() ? "" : ":\n" + result.errorOutput);
+}
+
+}  // namespace
+
+PlotOutcome drawPlots(const std::filesystem::path& folder, const PlotRequest& request, const std::string& searchPath) {
+  const PlotDataReading reading = readPlotData(folder);
+  if (!reading.data) return {PlotStatus::TablesUnreadable, reading.error};
+  const PictureFormat defaultFormat = request.formats.empty() ? PictureFormat::Png : request.formats.front();
+  const std::vector<PictureScript> scripts = pictureScripts(*reading.data, defaultFormat, request.size);
+  for (const PictureScript& script : scripts) {
+    const std::filesystem::path path = folder / (script.name + ".gp");
+    if (!writeScript(path, script.text)) return {PlotStatus::ScriptsUnwritable, "cannot write " + path.string()};
+  }
+
+  const std::optional<std::filesystem::path> gnuplot = findProgram("gnuplot", searchPath);
+  if (!gnuplot) {
+    return {PlotStatus::GnuplotMissing, "gnuplot is not installed (no gnuplot on PATH): install gnuplot-nox "
+                                        "(apt-get install gnuplot-nox) to draw the pictures; their gnuplot "
+                                        "scripts are in " + folder.string()};
+  }
+  std::string drawn;
+  for (const PictureScript& script : scripts) {
+    for (const PictureFormat format : request.formats) {
+      const std::string failure = drawPicture(*gnuplot, folder, script.name, format, request.timeLimit);
+      if (!failure.empty()) return {PlotStatus::GnuplotFailed, failure};
+      drawn += (drawn.empty() ? "" : ", ") + script.name + "." + formatName(format);
+    }
+  }
+  return {PlotStatus::Drawn, "pictures in " + folder.string() + ": " + drawn};
+}
