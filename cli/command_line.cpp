@@ -2,12 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "cli/case_template.h"
 #include "cli/output_folder.h"
+#include "cli/plots.h"
 #include "cli/run_command.h"
 #include "cli/summary.h"
 #include "input/exit_status.h"
@@ -32,6 +34,18 @@ int initCommand(const std::string& path) {
   return kExitSuccess;
 }
 
+// `korvel plot DIR`: the pictures of an existing output folder, without calculating.
+int plotCommand(const std::string& folder, const std::vector<std::string>& formats) {
+  const char* path = std::getenv("PATH");
+  const PlotOutcome plots = drawPlots(folder, plotRequest(formats), path ? path : "");
+  if (plots.status != PlotStatus::Drawn) {
+    std::cerr << "korvel plot: " << plots.message << "\n";
+    return kExitFileError;
+  }
+  std::cout << plots.message << "\n";
+  return kExitSuccess;
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
@@ -49,6 +63,16 @@ int runCommandLine(int argc, char** argv) {
   std::string initPath;
   init->add_option("file", initPath, "The case file to write (default: standard output)")->type_name("FILE");
 
+  CLI::App* plot = app.add_subcommand("plot", "Draw the pictures of an output folder again, without calculating");
+  std::string plotFolder;
+  std::vector<std::string> plotFormats = {"png"};
+  plot->add_option("folder", plotFolder, "The output folder of a run")->required()->type_name("DIR");
+  plot->add_option("--format", plotFormats, "Picture formats: png, svg, pdf")
+      ->delimiter(',')
+      ->check(CLI::IsMember({"png", "svg", "pdf"}))
+      ->type_name("FORMAT[,FORMAT...]")
+      ->capture_default_str();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -57,5 +81,6 @@ int runCommandLine(int argc, char** argv) {
     return status == 0 ? kExitSuccess : kExitInputError;
   }
   if (*run) return runCommand(runOptions, std::cout, std::cerr);
+  if (*plot) return plotCommand(plotFolder, plotFormats);
   return initCommand(initPath);
 }

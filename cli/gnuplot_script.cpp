@@ -178,6 +178,15 @@ PictureScript energyScript(const Drawing& drawing) {
   return {"energy", text + plotCommand({series("fractions.csv", "energy_MeV_u", colour(0) + " lw 2", "energy")})};
 }
 
+// The legend text of a configuration column: the table's ASCII names with the squared 1s as a
+// superscript ("1s2_2s" is 1s²2s), any other name as literal text.
+std::string configurationTitle(const std::string& column) {
+  if (column == "1s2") return "1s^{2}";
+  if (column == "1s2_2s") return "1s^{2}2s";
+  if (column == "1s2_2p") return "1s^{2}2p";
+  return literalText(column);
+}
+
 // The configurations in palette colours, their sum (the table's last column) in black.
 PictureScript configurationsScript(const Drawing& drawing) {
   const std::vector<std::string>& columns = drawing.data.configurations;
@@ -188,7 +197,7 @@ PictureScript configurationsScript(const Drawing& drawing) {
   for (size_t i = 0; i < columns.size(); ++i) {
     const bool sum = i + 1 == columns.size();
     clauses.push_back(series("configurations.csv", columns[i], sum ? kBlackDashed : paletteStyle(i),
-                             literalText(columns[i])));
+                             configurationTitle(columns[i])));
   }
   return {"configurations", text + plotCommand(clauses)};
 }

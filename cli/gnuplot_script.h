@@ -18,6 +18,9 @@ enum class PictureFormat { Png, Svg, Pdf };
 const char* formatName(PictureFormat format);
 std::optional<PictureFormat> pictureFormat(std::string_view name);
 
+// The pictures a folder may get, by name without extension.
+inline constexpr const char* kPictureNames[] = {"fractions", "mean_charge", "energy", "configurations"};
+
 // The size of a picture in pixels (PNG, SVG); a PDF page is 7 inches wide per 1000 pixels.
 struct PictureSize {
   int32_t width = 1000;

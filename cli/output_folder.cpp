@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "cli/gnuplot_script.h"
 #include "cli/tables.h"
 #include "driver/result_files.h"
 
@@ -34,6 +35,9 @@ std::vector<std::string> runOutputFiles() {
     names.push_back(classicFileName(static_cast<ResultFile>(file)));
   }
   names.emplace_back(kDiagnosticsFile);
+  for (const char* picture : kPictureNames) {
+    for (const char* extension : {".gp", ".png", ".svg", ".pdf"}) names.push_back(std::string(picture) + extension);
+  }
   return names;
 }
 

@@ -10,7 +10,8 @@
 #include "cli/problem.h"
 
 // The names of the files that a run may write into its folder: the four tables, summary.json,
-// the six classic result files and the classic quadrature diagnostics messerr.fil.
+// the six classic result files, the classic quadrature diagnostics messerr.fil, and the
+// pictures with their gnuplot scripts.
 std::vector<std::string> runOutputFiles();
 
 // The folder of a run without -o: korvel-out/ and the case file's name without its extension

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -197,6 +198,15 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings,
   return run;
 }
 
+PlotRequest plotRequest(const std::vector<std::string>& formats) {
+  PlotRequest request;
+  request.formats.clear();
+  for (const std::string& name : formats) {
+    if (const std::optional<PictureFormat> format = pictureFormat(name)) request.formats.push_back(*format);
+  }
+  return request;
+}
+
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) {
   Outcome<CaseInputs> resolved = caseOf(options);
   if (const Problem* problem = std::get_if<Problem>(&resolved)) {
@@ -233,6 +243,11 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
     return exitStatusOf(run.outcome);
   }
   for (const std::string& warning : run.summary->warnings) err << "korvel run: warning: " << warning << "\n";
+  if (!options.plotFormats.empty()) {
+    const char* path = std::getenv("PATH");
+    const PlotOutcome plots = drawPlots(settings.folder, plotRequest(options.plotFormats), path ? path : "");
+    if (plots.status != PlotStatus::Drawn) err << "korvel run: warning: no pictures: " << plots.message << "\n";
+  }
   if (!options.quiet) out << summaryText(*run.summary);
   return kExitSuccess;
 }

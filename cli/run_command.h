@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/case.h"
+#include "cli/plots.h"
 #include "cli/problem.h"
 #include "cli/run_options.h"
 #include "cli/summary.h"
@@ -44,6 +45,9 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings,
 // The exit status of a calculation's end.
 int exitStatusOf(const CalculationOutcome& outcome);
 
+// The pictures of the formats named ("png", "svg", "pdf") for an output folder.
+PlotRequest plotRequest(const std::vector<std::string>& formats);
+
 // The whole command: 0 when the run completed; the summary on `out` unless quiet, messages and
-// warnings on `err`.
+// warnings on `err`. Pictures that cannot be drawn are a warning: the tables are the results.
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err);

@@ -92,6 +92,10 @@ void addRunOptions(CLI::App& run, RunOptions& options) {
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
   run.add_flag("-q,--quiet", options.quiet, "No progress bar and no summary on the console");
+  run.add_option("--plot", options.plotFormats, "Also draw the pictures with gnuplot, in these formats (png, svg, pdf)")
+      ->delimiter(',')
+      ->check(CLI::IsMember({"png", "svg", "pdf"}))
+      ->type_name("FORMAT[,FORMAT...]");
 }
 
 Outcome<CaseSettings> optionSettings(const RunOptions& options) {

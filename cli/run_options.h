@@ -18,6 +18,7 @@ struct RunOptions {
   std::optional<int32_t> best;
   double equilibriumTolerance = kDefaultEquilibriumTolerance;  // percentage points
   bool quiet = false;
+  std::vector<std::string> plotFormats;  // --plot png,svg,pdf
   // The case's inputs as options; optionSettings turns them into settings.
   std::optional<std::string> projectile, target;  // element symbol or atomic number
   std::optional<int32_t> charge;

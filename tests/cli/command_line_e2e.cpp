@@ -177,3 +177,21 @@ TEST_F(CommandLine, InitWritesATemplateThatRunsAndNeverOverwrites) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::exists(folder_ / "korvel-out/case/summary.json"));
 }
+
+TEST_F(CommandLine, PicturesAreDrawnWithTheRunOrAgainFromTheFolder) {
+  if (std::system("command -v gnuplot > /dev/null 2>&1") != 0) GTEST_SKIP() << "gnuplot is not installed";
+  const Result run = korvel("run -q -o kr --projectile Kr --charge 26 --energy 20 --target C --thickness 0.1 --plot svg");
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* name : {"fractions.svg", "fractions.gp", "mean_charge.svg", "configurations.svg"}) {
+    EXPECT_TRUE(fs::exists(folder_ / "kr" / name)) << name;
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "kr/energy.gp")) << "no energy picture without the energy loss";
+  const Result again = korvel("plot kr --format png");
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_TRUE(fs::exists(folder_ / "kr/fractions.png"));
+  // A folder without the tables of a run.
+  fs::create_directory(folder_ / "empty");
+  const Result empty = korvel("plot empty");
+  EXPECT_EQ(empty.status, 5);
+  EXPECT_NE(empty.err.find("korvel plot: "), std::string::npos);
+}

@@ -43,11 +43,14 @@ TEST(OutputFolderName, IsNamedAfterTheCaseFile) {
   EXPECT_EQ(defaultOutputFolder(""), std::filesystem::path("korvel-out/run"));
 }
 
-TEST(OutputFiles, AreTheTablesTheSummaryAndTheClassicFiles) {
-  EXPECT_EQ(runOutputFiles(),
-            (std::vector<std::string>{"fractions.csv", "configurations.csv", "populations.csv", "cross_sections.csv",
-                                      "summary.json", "KOR06.PRN", "KOR713.PRN", "KOR1420.PRN", "KOR2128.PRN",
-                                      "KORPIED.PRN", "POPMEAN.PRN", "messerr.fil"}));
+TEST(OutputFiles, AreTheTablesTheSummaryTheClassicFilesAndThePictures) {
+  std::vector<std::string> expected = {"fractions.csv", "configurations.csv", "populations.csv", "cross_sections.csv",
+                                       "summary.json", "KOR06.PRN", "KOR713.PRN", "KOR1420.PRN", "KOR2128.PRN",
+                                       "KORPIED.PRN", "POPMEAN.PRN", "messerr.fil"};
+  for (const char* picture : {"fractions", "mean_charge", "energy", "configurations"}) {
+    for (const char* extension : {".gp", ".png", ".svg", ".pdf"}) expected.push_back(std::string(picture) + extension);
+  }
+  EXPECT_EQ(runOutputFiles(), expected);
 }
 
 }  // namespace
