@@ -31,6 +31,13 @@ struct BodySettings {
   Setting<float> mass;
 };
 
+// The axes of a scan as given: each a list "10,20,50" or a range "start:stop:step" (targets and
+// charges as lists of symbols or numbers); read by `korvel scan`.
+struct ScanSettings {
+  Setting<std::string> energy, target, charge, thickness;
+  bool any() const { return energy || target || charge || thickness; }
+};
+
 struct CaseSettings {
   std::string source;  // the case file's name, for the messages about missing values; may be empty
   BodySettings projectile;
@@ -45,6 +52,7 @@ struct CaseSettings {
   Setting<std::string> stoppingTable;  // path of the two-column table, as it is to be opened
   std::array<Setting<float>, kReferenceEntries> factors;  // by reference entry
   Setting<bool> classic, fullReport;
+  ScanSettings scan;  // [scan] of the case file
 };
 
 // The file's settings with every setting of the options put in their place. Options that name

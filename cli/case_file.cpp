@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr const char* kSections = "[projectile], [target], [steps], [tolerance], [stopping], [cross_sections], [output]";
+constexpr const char* kSections =
+    "[projectile], [target], [steps], [tolerance], [stopping], [cross_sections], [output], [scan]";
 
 // What a value of the file was, in the words of a message.
 std::string foundText(const toml::node& node) {
@@ -123,7 +124,7 @@ class CaseParser {
   void section(const std::string& name, const toml::source_region& at, const toml::node& node) {
     const toml::table* table = node.as_table();
     const bool known = name == "projectile" || name == "target" || name == "steps" || name == "tolerance" ||
-                       name == "stopping" || name == "cross_sections" || name == "output";
+                       name == "stopping" || name == "cross_sections" || name == "output" || name == "scan";
     if (!known || table == nullptr) {
       fail(position(at) + ": " + name, known ? foundText(node) : "a section or key that a case does not have",
            std::string("the sections ") + kSections);
@@ -141,8 +142,10 @@ class CaseParser {
       stopping(*table);
     } else if (name == "cross_sections") {
       crossSections(*table);
-    } else {
+    } else if (name == "output") {
       output(*table);
+    } else {
+      scan(*table);
     }
   }
 
@@ -284,6 +287,39 @@ class CaseParser {
     onlyKeys(table, "output", {"classic", "full_report"});
     settings_.classic = read(table, "output", "classic", booleanOf, "true or false");
     settings_.fullReport = read(table, "output", "full_report", booleanOf, "true or false");
+  }
+
+  // An axis of [scan]: a text as it stands ("10:100:10", "C,Al"), or an array of numbers or
+  // texts, joined with commas.
+  Setting<std::string> axis(const toml::table& table, const char* key, const std::string& accepted) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) return std::nullopt;
+    const std::string where = origin(*node, std::string("scan.") + key);
+    if (const std::optional<std::string> text = textOf(*node)) return Given<std::string>{*text, where};
+    const toml::array* values = node->as_array();
+    std::string joined;
+    bool valid = values != nullptr && !values->empty();
+    for (size_t i = 0; valid && i < values->size(); ++i) {
+      const toml::node& value = (*values)[i];
+      const std::optional<double> number = numberOf(value);
+      const std::optional<std::string> text = textOf(value);
+      valid = number || text;
+      joined += (i == 0 ? "" : ",") + (number ? shortestText(*number) : text.value_or(""));
+    }
+    if (!valid) {
+      fail(where, foundText(*node), accepted);
+      return std::nullopt;
+    }
+    return Given<std::string>{joined, where};
+  }
+
+  void scan(const toml::table& table) {
+    onlyKeys(table, "scan", {"energy", "target", "charge", "thickness"});
+    settings_.scan.energy = axis(table, "energy", "energies in MeV/u: an array [10, 20, 50] or \"start:stop:step\"");
+    settings_.scan.target = axis(table, "target", "targets: an array of symbols or atomic numbers [\"C\", \"Al\"]");
+    settings_.scan.charge = axis(table, "charge", "charges: an array [20, 22] or \"start:stop\"");
+    settings_.scan.thickness =
+        axis(table, "thickness", "thicknesses in mg/cm²: an array [0.1, 0.5] or \"start:stop:step\"");
   }
 
   std::string source_;

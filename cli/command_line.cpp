@@ -11,6 +11,7 @@
 #include "cli/output_folder.h"
 #include "cli/plots.h"
 #include "cli/run_command.h"
+#include "cli/scan.h"
 #include "cli/summary.h"
 #include "input/exit_status.h"
 
@@ -46,6 +47,26 @@ int plotCommand(const std::string& folder, const std::vector<std::string>& forma
   return kExitSuccess;
 }
 
+// The options of `korvel scan`: those of `korvel run` but for the four axes, which take lists
+// and ranges here, and the scan's own.
+void addScanOptions(CLI::App& scan, ScanOptions& options) {
+  addRunOptions(scan, options.run);
+  for (const char* axis : {"--energy", "--target", "--charge", "--thickness"}) scan.remove_option(scan.get_option(axis));
+  const auto addAxis = [&scan](const char* name, Setting<std::string>& axis, const char* help) {
+    scan.add_option_function<std::string>(
+            name, [&axis, name](const std::string& value) { axis = Given<std::string>{value, name}; }, help)
+        ->type_name("LIST|START:STOP:STEP");
+  };
+  addAxis("--energy", options.axes.energy, "Incident energies in MeV/u: 10,20,50 or 10:100:10");
+  addAxis("--target", options.axes.target, "Target elements: C,Al,Cu,Au (symbols or Z)");
+  addAxis("--charge", options.axes.charge, "Incident charges: 20,22 or 20:26");
+  addAxis("--thickness", options.axes.thickness, "Target thicknesses in mg/cm²: 0.1,0.5,1,5");
+  scan.add_option("--jobs", options.jobs, "Points calculated side by side (default: the machine's cores)")
+      ->check(CLI::PositiveNumber);
+  scan.add_option("--shard", options.shard, "Calculate every N-th point from the K-th only, into its own folder")
+      ->type_name("K/N");
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
@@ -62,6 +83,18 @@ int runCommandLine(int argc, char** argv) {
   CLI::App* init = app.add_subcommand("init", "Write a commented case file with every key");
   std::string initPath;
   init->add_option("file", initPath, "The case file to write (default: standard output)")->type_name("FILE");
+
+  CLI::App* scan = app.add_subcommand("scan", "Calculate every combination of the axes' values, side by side");
+  ScanOptions scanOptions;
+  addScanOptions(*scan, scanOptions);
+
+  CLI::App* merge = app.add_subcommand("merge", "Join the folders of a scan run in shards into one scan.csv/scan.json");
+  std::vector<std::string> mergeFolders;
+  std::string mergeOutput = "korvel-out/merged";
+  merge->add_option("folders", mergeFolders, "The shards' output folders")->required()->type_name("DIR...");
+  merge->add_option("-o,--output", mergeOutput, "Folder of the joined scan.csv and scan.json")
+      ->type_name("DIR")
+      ->capture_default_str();
 
   CLI::App* plot = app.add_subcommand("plot", "Draw the pictures of an output folder again, without calculating");
   std::string plotFolder;
@@ -82,5 +115,7 @@ int runCommandLine(int argc, char** argv) {
   }
   if (*run) return runCommand(runOptions, std::cout, std::cerr);
   if (*plot) return plotCommand(plotFolder, plotFormats);
+  if (*scan) return scanCommand(scanOptions, std::cout, std::cerr);
+  if (*merge) return mergeCommand(mergeFolders, mergeOutput, std::cerr);
   return initCommand(initPath);
 }

@@ -72,28 +72,11 @@ std::string terminal(PictureFormat format, PictureSize size) {
   return "pdfcairo size " + inches(size.width) + "," + inches(size.height) + " enhanced font 'Sans,12'";
 }
 
-// How to redraw the picture, the terminal of each format, the output file, the table layout,
-// grid, key and title.
+// The header of one run's picture.
 std::string preamble(const Drawing& drawing, const std::string& name, const std::string& what,
                      const std::string& table) {
-  const std::string defaultName = formatName(drawing.defaultFormat);
-  std::string text = "# A picture of a korvel run: " + what + " against target thickness, from " + table + ".\n" +
-                     "# Redraw in this folder: gnuplot " + name + ".gp (" + defaultName +
-                     "), or gnuplot -e \"format='svg'\" " + name + ".gp (png, svg or pdf).\n" +
-                     "if (!exists(\"format\")) format = '" + defaultName + "'\n" +
-                     "if (format ne 'png' && format ne 'svg' && format ne 'pdf') "
-                     "{ exit error 'format: png, svg or pdf' }\n";
-  for (const PictureFormat format : kFormats) {
-    text += "if (format eq '" + std::string(formatName(format)) + "') { set terminal " +
-            terminal(format, drawing.size) + " }\n";
-  }
-  text += "set output '" + name + ".'.format\n"
-          "set encoding utf8\n"
-          "set datafile separator comma\n"
-          "set grid xtics mxtics ytics lt 1 lc rgb '#d0d0d0' lw 1, lt 1 lc rgb '#ececec' lw 1\n"
-          "set key outside right top vertical Left reverse samplen 2\n"
-          "set title " + gnuplotString(runSubject(drawing.data) + ": " + what) + "\n";
-  return text;
+  return scriptHeader(name, "A picture of a korvel run: " + what + " against target thickness, from " + table + ".",
+                      runSubject(drawing.data) + ": " + what, drawing.defaultFormat, drawing.size);
 }
 
 // Logarithmic, from the first output thickness to the target thickness.
@@ -113,9 +96,6 @@ std::string series(const std::string& table, const std::string& column, const st
 
 std::string colour(size_t curve) { return "lc rgb '" + std::string(kPalette[curve % kPalette.size()]) + "'"; }
 
-std::string paletteStyle(size_t curve) {
-  return colour(curve) + " dt " + std::to_string(1 + curve / kPalette.size()) + " lw 2";
-}
 
 // The dashed vertical line at the equilibrium thickness, drawn under the curves.
 std::string equilibriumLine(float thickness) {
@@ -142,7 +122,7 @@ PictureScript fractionsScript(const Drawing& drawing) {
   std::vector<std::string> clauses;
   for (size_t i = 0; i < data.chargeStates.size(); ++i) {
     const int32_t charge = data.chargeStates[i];
-    clauses.push_back(series("fractions.csv", "q" + std::to_string(charge), paletteStyle(i),
+    clauses.push_back(series("fractions.csv", "q" + std::to_string(charge), curveStyle(i),
                              ionLabel(data.projectile, static_cast<float>(charge))));
   }
   if (data.equilibriumThickness) {
@@ -196,7 +176,7 @@ PictureScript configurationsScript(const Drawing& drawing) {
   std::vector<std::string> clauses;
   for (size_t i = 0; i < columns.size(); ++i) {
     const bool sum = i + 1 == columns.size();
-    clauses.push_back(series("configurations.csv", columns[i], sum ? kBlackDashed : paletteStyle(i),
+    clauses.push_back(series("configurations.csv", columns[i], sum ? kBlackDashed : curveStyle(i),
                              configurationTitle(columns[i])));
   }
   return {"configurations", text + plotCommand(clauses)};
@@ -252,4 +232,30 @@ std::string literalText(std::string_view text) {
     escaped += c;
   }
   return escaped;
+}
+
+std::string scriptHeader(const std::string& name, const std::string& description, const std::string& title,
+                         PictureFormat defaultFormat, PictureSize size) {
+  const std::string defaultName = formatName(defaultFormat);
+  std::string text = "# " + description + "\n" + "# Redraw in this folder: gnuplot " + name + ".gp (" + defaultName +
+                     "), or gnuplot -e \"format='svg'\" " + name + ".gp (png, svg or pdf).\n" +
+                     "if (!exists(\"format\")) format = '" + defaultName + "'\n" +
+                     "if (format ne 'png' && format ne 'svg' && format ne 'pdf') "
+                     "{ exit error 'format: png, svg or pdf' }\n";
+  for (const PictureFormat format : kFormats) {
+    text += "if (format eq '" + std::string(formatName(format)) + "') { set terminal " + terminal(format, size) +
+            " }\n";
+  }
+  text += "set output '" + name + ".'.format\n"
+          "set encoding utf8\n"
+          "set datafile separator comma\n"
+          "set grid xtics mxtics ytics lt 1 lc rgb '#d0d0d0' lw 1, lt 1 lc rgb '#ececec' lw 1\n"
+          "set key outside right top vertical Left reverse samplen 2\n"
+          "set title " + gnuplotString(title) + "\n";
+  return text;
+}
+
+std::string curveStyle(size_t curve) {
+  return "lc rgb '" + std::string(kPalette[curve % kPalette.size()]) + "' dt " +
+         std::to_string(1 + curve / kPalette.size()) + " lw 2";
 }

@@ -39,6 +39,15 @@ std::vector<PictureScript> pictureScripts(const PlotData& data, PictureFormat de
 // A gnuplot single-quoted string literal of `text`: quotes doubled, control characters (which
 // would end the command) made blanks.
 std::string gnuplotString(std::string_view text);
+
+// The start of a picture's script `name`.gp: how to redraw it, the terminal of each format (the
+// variable `format`, by default `defaultFormat`), its output file, a comma-separated table with
+// a header line, grid, key outside on the right, and the title (enhanced text).
+std::string scriptHeader(const std::string& name, const std::string& description, const std::string& title,
+                         PictureFormat defaultFormat, PictureSize size);
+
+// The line style of curve number `curve`: ten distinguishable colours, dashed after the tenth.
+std::string curveStyle(size_t curve);
 // `text` with the characters that enhanced text mode reads as markup escaped, so that it is
 // shown as written.
 std::string literalText(std::string_view text);

@@ -31,7 +31,11 @@ PlotOutcome drawPlots(const std::filesystem::path& folder, const PlotRequest& re
   const PlotDataReading reading = readPlotData(folder);
   if (!reading.data) return {PlotStatus::TablesUnreadable, reading.error};
   const PictureFormat defaultFormat = request.formats.empty() ? PictureFormat::Png : request.formats.front();
-  const std::vector<PictureScript> scripts = pictureScripts(*reading.data, defaultFormat, request.size);
+  return drawScripts(folder, pictureScripts(*reading.data, defaultFormat, request.size), request, searchPath);
+}
+
+PlotOutcome drawScripts(const std::filesystem::path& folder, const std::vector<PictureScript>& scripts,
+                        const PlotRequest& request, const std::string& searchPath) {
   for (const PictureScript& script : scripts) {
     const std::filesystem::path path = folder / (script.name + ".gp");
     if (!writeScript(path, script.text)) return {PlotStatus::ScriptsUnwritable, "cannot write " + path.string()};

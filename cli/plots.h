@@ -30,3 +30,7 @@ struct PlotOutcome {
 
 // Draws the pictures of `folder`, looking for gnuplot in `searchPath` (a PATH value).
 PlotOutcome drawPlots(const std::filesystem::path& folder, const PlotRequest& request, const std::string& searchPath);
+
+// Writes the scripts into `folder` and draws each in every requested format.
+PlotOutcome drawScripts(const std::filesystem::path& folder, const std::vector<PictureScript>& scripts,
+                        const PlotRequest& request, const std::string& searchPath);

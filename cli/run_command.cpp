@@ -143,7 +143,7 @@ int exitStatusOf(const CalculationOutcome& outcome) {
   return kExitIntegrationFailure;
 }
 
-Outcome<CaseInputs> caseOf(const RunOptions& options) {
+Outcome<CaseSettings> caseSettingsOf(const RunOptions& options) {
   CaseSettings file;
   if (!options.casePath.empty()) {
     Outcome<CaseSettings> read = readCaseFile(options.casePath);
@@ -152,7 +152,18 @@ Outcome<CaseInputs> caseOf(const RunOptions& options) {
   }
   Outcome<CaseSettings> given = optionSettings(options);
   if (const Problem* problem = std::get_if<Problem>(&given)) return *problem;
-  return resolveCase(withOverrides(std::move(file), std::get<CaseSettings>(given)));
+  return withOverrides(std::move(file), std::get<CaseSettings>(given));
+}
+
+Outcome<CaseInputs> caseOf(const RunOptions& options) {
+  Outcome<CaseSettings> settings = caseSettingsOf(options);
+  if (const Problem* problem = std::get_if<Problem>(&settings)) return *problem;
+  const CaseSettings& given = std::get<CaseSettings>(settings);
+  if (given.scan.any()) {
+    return problemAt(ProblemKind::kInvalidInput, options.casePath + ": [scan]", "the axes of a scan",
+                     "a case without [scan] for korvel run; korvel scan runs every point of the axes");
+  }
+  return resolveCase(given);
 }
 
 CalculationInputs calculationInputsOf(const CaseInputs& inputs) {

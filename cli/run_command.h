@@ -15,8 +15,11 @@
 // The exit status of a problem of the command line.
 int exitStatusOf(ProblemKind kind);
 
-// The case the file and the options of a run describe: the file's settings with the options on
-// top, resolved and checked.
+// The settings the file and the options of a run give: the file's with the options on top.
+Outcome<CaseSettings> caseSettingsOf(const RunOptions& options);
+
+// The case the file and the options of a run describe, resolved and checked; a case with a
+// [scan] section is for `korvel scan`.
 Outcome<CaseInputs> caseOf(const RunOptions& options);
 
 // The calculation's inputs of a case: the classic record in the calculation's units, a stopping

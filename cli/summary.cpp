@@ -1,21 +1,16 @@
 #include "cli/summary.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
 
 #include "cli/elements.h"
 #include "cli/reference_entries.h"
 #include "cli/strings.h"
+#include "cli/summary_json.h"
 #include "cli/validity.h"
 
-namespace {
-
-using Json = nlohmann::ordered_json;
-
-// A float of the calculation as the JSON number with its shortest digits (as a double, the
-// float would print with the digits of its binary expansion).
 double jsonNumber(float value) { return std::strtod(shortestText(value).c_str(), nullptr); }
+
+namespace {
 
 Json pointsJson(const std::vector<StoppingPoint>& points) {
   Json list = Json::array();
@@ -31,26 +26,6 @@ Json stoppingJson(const StoppingInputs& stopping) {
     case StoppingModel::kTable: return {{"table", stopping.table}, {"points", pointsJson(stopping.points)}};
     default: return nullptr;
   }
-}
-
-Json inputsJson(const CaseInputs& inputs) {
-  Json factors = Json::object();
-  for (size_t entry = 0; entry < inputs.userFactor.size(); ++entry) {
-    factors[kReferenceEntryNames[entry]] = jsonNumber(inputs.userFactor[entry]);
-  }
-  const ProjectileInputs& p = inputs.projectile;
-  const TargetInputs& t = inputs.target;
-  return {
-      {"projectile", {{"element", elementByZ(p.Z)->symbol}, {"z", p.Z}, {"charge", p.charge},
-                      {"mass", jsonNumber(p.mass)}, {"energy", jsonNumber(p.energy)}}},
-      {"target", {{"element", elementByZ(t.Z)->symbol}, {"z", t.Z}, {"mass", jsonNumber(t.mass)},
-                  {"density", jsonNumber(t.density)}, {"thickness", jsonNumber(t.thickness)}}},
-      {"steps", {{"min", jsonNumber(inputs.minStep)}, {"max", jsonNumber(inputs.maxStep)}}},
-      {"tolerance", {{"relative", jsonNumber(inputs.erel)}, {"absolute", jsonNumber(inputs.erabs)}}},
-      {"stopping", stoppingJson(inputs.stopping)},
-      {"cross_sections", factors},
-      {"output", {{"classic", inputs.classic}, {"full_report", inputs.fullReport}}},
-  };
 }
 
 Json exitJson(const RunSummary& summary) {
@@ -95,6 +70,26 @@ std::string equilibriumText(const Equilibrium& equilibrium) {
 }
 
 }  // namespace
+
+Json inputsJson(const CaseInputs& inputs) {
+  Json factors = Json::object();
+  for (size_t entry = 0; entry < inputs.userFactor.size(); ++entry) {
+    factors[kReferenceEntryNames[entry]] = jsonNumber(inputs.userFactor[entry]);
+  }
+  const ProjectileInputs& p = inputs.projectile;
+  const TargetInputs& t = inputs.target;
+  return {
+      {"projectile", {{"element", elementByZ(p.Z)->symbol}, {"z", p.Z}, {"charge", p.charge},
+                      {"mass", jsonNumber(p.mass)}, {"energy", jsonNumber(p.energy)}}},
+      {"target", {{"element", elementByZ(t.Z)->symbol}, {"z", t.Z}, {"mass", jsonNumber(t.mass)},
+                  {"density", jsonNumber(t.density)}, {"thickness", jsonNumber(t.thickness)}}},
+      {"steps", {{"min", jsonNumber(inputs.minStep)}, {"max", jsonNumber(inputs.maxStep)}}},
+      {"tolerance", {{"relative", jsonNumber(inputs.erel)}, {"absolute", jsonNumber(inputs.erabs)}}},
+      {"stopping", stoppingJson(inputs.stopping)},
+      {"cross_sections", factors},
+      {"output", {{"classic", inputs.classic}, {"full_report", inputs.fullReport}}},
+  };
+}
 
 const char* korvelVersion() { return KORVEL_VERSION; }
 
