@@ -176,13 +176,13 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
   const ProblemCase cases[] = {
       {"unknown section", m + "[beam]\nenergy = 3\n", ProblemKind::kInvalidInput,
        "case.toml:8:2: beam: found a section or key that a case does not have; accepted: the sections "
-       "[projectile], [target], [steps], [tolerance], [stopping], [cross_sections], [output]"},
+       "[projectile], [target], [steps], [tolerance], [stopping], [cross_sections], [output], [scan]"},
       {"unknown key", "[projectile]\nenergie = 20\n", ProblemKind::kInvalidInput,
        "case.toml:2:1: projectile.energie: found a key that [projectile] does not have; accepted: the keys "
        "element, z, charge, mass, energy"},
       {"section as a value", "steps = 3\n" + m, ProblemKind::kInvalidInput,
        "case.toml:1:1: steps: found 3; accepted: the sections [projectile], [target], [steps], [tolerance], "
-       "[stopping], [cross_sections], [output]"},
+       "[stopping], [cross_sections], [output], [scan]"},
       {"text for a number", "[projectile]\nenergy = \"20\"\n", ProblemKind::kInvalidInput,
        "case.toml:2:10: projectile.energy: found the text \"20\"; accepted: the incident energy in MeV/u, a number"},
       {"fraction for a whole number", "[projectile]\ncharge = 26.5\n", ProblemKind::kInvalidInput,

@@ -195,3 +195,78 @@ TEST_F(CommandLine, PicturesAreDrawnWithTheRunOrAgainFromTheFolder) {
   EXPECT_EQ(empty.status, 5);
   EXPECT_NE(empty.err.find("korvel plot: "), std::string::npos);
 }
+
+namespace {
+
+// Every file under a folder, by its path relative to the folder, with its bytes.
+std::map<std::string, std::string> folderFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = readBytes(entry.path());
+  }
+  return files;
+}
+
+const char* const kScanCase =
+    "[projectile]\nelement = \"Ar\"\ncharge = 10\nenergy = 10\n"
+    "[target]\nelement = \"C\"\nthickness = 0.2\n"
+    "[scan]\nenergy = [5, 10, 20]\ntarget = [\"C\", \"Al\"]\n";
+
+}  // namespace
+
+TEST_F(CommandLine, AScanGivesTheSameResultsWhateverTheThreadsAndAsEachPointRunAlone) {
+  writeBytes(folder_ / "scan.toml", kScanCase);
+  const Result one = korvel("scan scan.toml --jobs 1 -q -o one --best 16");
+  const Result three = korvel("scan scan.toml --jobs 3 -q -o three --best 16");
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(three.status, 0) << three.err;
+  const auto files = folderFiles(folder_ / "one");
+  EXPECT_EQ(files.size(), 2u + 6u * 5u);  // scan.csv, scan.json, five files of each of six points
+  EXPECT_TRUE(files == folderFiles(folder_ / "three"));
+  // A point of the scan is the run of its case.
+  writeBytes(folder_ / "point.toml", "[projectile]\nelement = \"Ar\"\ncharge = 10\nenergy = 20\n"
+                                     "[target]\nelement = \"Al\"\nthickness = 0.2\n");
+  ASSERT_EQ(korvel("run point.toml -q -o alone --best 16").status, 0);
+  for (const char* name : {"fractions.csv", "cross_sections.csv", "summary.json"}) {
+    EXPECT_EQ(readBytes(folder_ / "alone" / name), readBytes(folder_ / "one/E20_Al" / name)) << name;
+  }
+  EXPECT_EQ(csvRows(folder_ / "one/scan.csv").size(), 7u);
+}
+
+TEST_F(CommandLine, APointTheModelRefusesIsReportedInItsRowAndTheScanGoesOn) {
+  writeBytes(folder_ / "scan.toml", kScanCase);
+  // Argon 2+ would carry 16 electrons: accepted; the charge -20 is not a charge argon can have.
+  const Result scan = korvel("scan scan.toml --charge=-20,2 --energy 10 --target C -q -o charges");
+  EXPECT_EQ(scan.status, 3) << scan.err;
+  const auto rows = csvRows(folder_ / "charges/scan.csv");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1][4], "refused");
+  EXPECT_EQ(rows[2][4], "ok");
+  EXPECT_TRUE(fs::exists(folder_ / "charges/E10_C_q2/summary.json"));
+  EXPECT_NE(scan.err.find("1 of 2 points failed"), std::string::npos) << scan.err;
+}
+
+TEST_F(CommandLine, ShardsRunThroughGnuParallelMergeIntoTheWholeScan) {
+  if (std::system("command -v parallel > /dev/null 2>&1") != 0) GTEST_SKIP() << "GNU parallel is not installed";
+  writeBytes(folder_ / "scan.toml", kScanCase);
+  ASSERT_EQ(korvel("scan scan.toml -q -o whole").status, 0);
+  const std::string command = "cd '" + folder_.string() + "' && parallel '" KORVEL_BINARY_DIR
+                              "/korvel' scan scan.toml -q --jobs 1 --shard {}/3 -o shard{} ::: 1 2 3 2> parallel.err";
+  ASSERT_EQ(std::system(command.c_str()), 0) << readBytes(folder_ / "parallel.err");
+  const Result merged = korvel("merge shard1 shard2 shard3 -o merged");
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  for (const char* name : {"scan.csv", "scan.json"}) {
+    EXPECT_EQ(readBytes(folder_ / "merged" / name), readBytes(folder_ / "whole" / name)) << name;
+  }
+  EXPECT_EQ(korvel("merge shard1 shard3 -o partial").status, 5);  // a shard is missing
+}
+
+TEST_F(CommandLine, AxesThatCannotBeReadAreInvalidInput) {
+  writeBytes(folder_ / "scan.toml", kScanCase);
+  for (const char* arguments : {"scan scan.toml --energy 10:5", "scan scan.toml --target C,Xx", "scan scan.toml --shard 4/3",
+                                "scan scan.toml --charge 1.5"}) {
+    const Result result = korvel(arguments);
+    EXPECT_EQ(result.status, 2) << arguments;
+    EXPECT_NE(result.err.find("korvel scan: "), std::string::npos) << arguments << result.err;
+  }
+}
