@@ -36,10 +36,14 @@ class ProgressBar {
   ~ProgressBar() {
     if (shown_ && drawn_) err_ << "\r" << std::string(60, ' ') << "\r" << std::flush;
   }
+  // Redrawn when the thickness reached passes another percent of the target.
   void show(float thickness) {
     if (!shown_) return;
+    const int percent = std::clamp(static_cast<int>(100.0f * thickness / target_), 0, 100);
+    if (drawn_ && percent == percent_) return;
+    percent_ = percent;
     constexpr int kWidth = 30;
-    const int filled = std::clamp(static_cast<int>(kWidth * thickness / target_), 0, kWidth);
+    const int filled = percent * kWidth / 100;
     err_ << "\r[" << std::string(static_cast<size_t>(filled), '#') << std::string(static_cast<size_t>(kWidth - filled), ' ')
          << "] " << thickness / 1000.0f << " of " << target_ / 1000.0f << " mg/cm2  " << std::flush;
     drawn_ = true;
@@ -50,6 +54,7 @@ class ProgressBar {
   float target_;
   bool shown_;
   bool drawn_ = false;
+  int percent_ = 0;
 };
 
 // The command line's observer: the rows for the summary, the tables as the run goes, the
