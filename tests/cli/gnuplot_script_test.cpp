@@ -86,7 +86,8 @@ TEST(PictureScripts, WithoutEnergyLossOrEquilibriumDrawNeitherEnergyNorEquilibri
 TEST(PictureScripts, CurvesAfterTheTenthRepeatThePaletteDashed) {
   PlotData data = argonRun();
   data.chargeStates = {18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7};
-  const std::string& text = scriptNamed(pictureScripts(data, PictureFormat::Png, PictureSize{}), "fractions").text;
+  const std::vector<PictureScript> scripts = pictureScripts(data, PictureFormat::Png, PictureSize{});
+  const std::string& text = scriptNamed(scripts, "fractions").text;
   EXPECT_TRUE(contains(text, "'q18' with lines lc rgb '#1f77b4' dt 1 lw 2 title 'Ar^{18+}'"));
   EXPECT_TRUE(contains(text, "'q8' with lines lc rgb '#1f77b4' dt 2 lw 2 title 'Ar^{8+}'"));
   EXPECT_TRUE(contains(text, "'q7' with lines lc rgb '#ff7f0e' dt 2 lw 2 title 'Ar^{7+}'"));
