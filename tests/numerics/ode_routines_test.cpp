@@ -383,7 +383,7 @@ TEST(OdeRoutines, JacobianIncrementTakesTheSignBitOfTheSlope) {
     int32_t IPVT[1] = {0};
     bool IER = false;
     SDPST(EL.data(), recordingDecay, nullptr, H, IMPL, nullptr, MATDIM, MITER, ML, MU, N, NDE, NQ, SAVE2, T, nullptr,
-          Y, YH, YWT, UROUND, NFE, NJE, A, DFDY, FAC, IER, IPVT, SAVE1, ISWFLG, BND, JSTATE, nullptr);
+          Y, YH, YWT, UROUND, NFE, NJE, A, DFDY, FAC, IER, IPVT, SAVE1, ISWFLG, BND, JSTATE, nullptr, nullptr);
     EXPECT_EQ(lastPerturbedY < 0.5f, std::signbit(slope)) << "slope " << slope;
     EXPECT_EQ(Y[0], 0.5f) << "the perturbed component is restored";
   }
