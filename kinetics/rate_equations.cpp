@@ -198,7 +198,9 @@ void bindRateEquations(const RateConstants& rates, const MeanPopulations& mean, 
   bindShell3(k3p, kCapacity3p, m.g3p, m.l3p, 2.0f * (mean.y3s + mean.y3d), bound);
   bindShell3(k3d, kCapacity3d, m.g3d, m.l3d, 2.0f * (mean.y3s + mean.y3p), bound);
   bound.F = m.F;
-  bindReaders(bound);
+  // The sources follow from the state space alone, the same at every binding, and so does
+  // the pattern of the reads: it is derived at the first binding of the record.
+  if (bound.readers.start[0] == 0) bindReaders(bound);
 }
 
 void rateRhs(int32_t& /*N*/, float& /*T*/, float* Y, float* YDOT, void* USERDATA) {

@@ -31,7 +31,7 @@ struct RateReaders {
 // Everything rateRhs reads: the coefficients of one integrated interval. Inflows of
 // configuration element k (position k + 1) are entries firstInflow[k] .. firstInflow[k + 1] - 1,
 // in the order of the transition table; source holds the element of the source configuration.
-// readers is the pattern of these reads.
+// readers is the pattern of these reads (start[0] is 0 until the first binding).
 struct RateEquations {
   std::array<float, kConfigurations> minusLoss{};  // −D(k)
   std::array<int32_t, kConfigurations + 1> firstInflow{};
