@@ -46,17 +46,18 @@ printf '\ny\n\n\n\n\n\n' > "$folder/xe.in"
 printf '\ny\n\n\n\n\n\n' > "$folder/u.in"
 printf '' > "$folder/krfine.in"
 
-# One timed process in microseconds.
+# One timed process in microseconds, run in the working folder.
 run_once() {
   local build=$1 run=$2
-  cp "$folder/$run.dat" "$folder/work/ruziri.dat"
+  cp "$folder/$run.dat" ruziri.dat
   local start=${EPOCHREALTIME/[.,]/}
-  (cd "$folder/work" && "$build" < "$folder/$run.in" > /dev/null)
+  "$build" < "$folder/$run.in" > /dev/null
   local end=${EPOCHREALTIME/[.,]/}
   echo $((end - start))
 }
 
 mkdir "$folder/work"
+cd "$folder/work"
 for run in kr xe u krfine; do
   for b in "${!builds[@]}"; do : > "$folder/times.$b"; done
   for ((i = 0; i < repeats; ++i)); do
