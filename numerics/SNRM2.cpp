@@ -82,8 +82,8 @@ float SNRM2(int32_t N, const float* SX, int32_t INCX) {
   return euclideanNorm(N, N, SX, INCX);
 }
 
-// A zero leaves SUM and XMAX as they are in every phase (it is skipped, or adds +0 to SUM),
-// unless an earlier NaN has made XMAX NaN: then the zero would set XMAX to 0.
+// In every phase a zero of either sign is skipped or adds +0 to SUM; it changes neither SUM nor
+// XMAX, unless an earlier NaN has made XMAX NaN (the zero would then set XMAX to 0).
 float SNRM2Nonzeros(int32_t N, int32_t NZ, const float* SX) {
   if (N <= 0) return 0.0f;
   return euclideanNorm(N, NZ, SX, 1);
