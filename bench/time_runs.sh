@@ -9,7 +9,8 @@
 #
 #   bench/time_runs.sh [-n REPEATS] KORVEL [KORVEL ...]
 #
-# Prints, per run and build, the median and the range of the times in milliseconds.
+# Prints, per run and build, the median and the range of the wall-clock times, and the median
+# processor time (user + system), in milliseconds.
 set -euo pipefail
 
 repeats=21
@@ -46,14 +47,13 @@ printf '\ny\n\n\n\n\n\n' > "$folder/xe.in"
 printf '\ny\n\n\n\n\n\n' > "$folder/u.in"
 printf '' > "$folder/krfine.in"
 
-# One timed process in microseconds, run in the working folder.
+# One timed process, run in the working folder: "wall user+system" in seconds.
 run_once() {
   local build=$1 run=$2
   cp "$folder/$run.dat" ruziri.dat
-  local start=${EPOCHREALTIME/[.,]/}
-  "$build" < "$folder/$run.in" > /dev/null
-  local end=${EPOCHREALTIME/[.,]/}
-  echo $((end - start))
+  local TIMEFORMAT='%3R %3U %3S'
+  { time "$build" < "$folder/$run.in" > /dev/null 2>&1; } 2> "$folder/time"
+  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$folder/time"
 }
 
 mkdir "$folder/work"
@@ -64,11 +64,11 @@ for run in kr xe u krfine; do
     for b in "${!builds[@]}"; do run_once "${builds[$b]}" "$run" >> "$folder/times.$b"; done
   done
   for b in "${!builds[@]}"; do
-    sort -n "$folder/times.$b" | awk -v run="$run" -v build="${builds[$b]}" '
-      { t[NR] = $1 }
-      END {
-        median = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
-        printf "%-7s %8.1f ms  (%.1f - %.1f)  %s\n", run, median / 1000, t[1] / 1000, t[NR] / 1000, build
-      }'
+    median() { sort -n | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'; }
+    wall=$(cut -d' ' -f1 "$folder/times.$b" | median)
+    cpu=$(cut -d' ' -f2 "$folder/times.$b" | median)
+    range=$(cut -d' ' -f1 "$folder/times.$b" | sort -n | sed -n '1p;$p' | tr '\n' ' ')
+    echo "$run $wall $range $cpu ${builds[$b]}" |
+      awk '{ printf "%-7s %7.1f ms  (%.1f - %.1f)  cpu %6.1f ms  %s\n", $1, 1000 * $2, 1000 * $3, 1000 * $4, 1000 * $5, $6 }'
   done
 done
