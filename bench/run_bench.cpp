@@ -53,32 +53,41 @@ struct KryptonStep {
     bindRateEquations(rates, mean, equations);
   }
 
-  // One integrator call from T to TOUT with a fresh start, as the driver makes it.
-  int32_t integrate(PopulationVector& populations, float from, float to) {
+  // One integrator call from T to TOUT with a fresh start, as the driver makes it (with the
+  // rows of the rate equations that read the perturbed population, or with all rows).
+  int32_t integrate(PopulationVector& populations, float from, float to, bool structured = true) {
     int32_t N = kEquations, MSTATE = 1, NROOT = 0, MINT = 3, LENW = 8700, LENIW = 110;
     float T = from, TOUT = to, EPS = 1.0e-4f, EWT = 1.0e-7f;
+    const OdeRhsStructure structure{rateRhsRows, equations.readers.start.data(), equations.readers.row.data()};
     OdeCaller caller{&equations, messages};
+    if (structured) caller.structure = &structure;
     QDIFF(N, T, populations.data(), rateRhs, TOUT, MSTATE, NROOT, EPS, EWT, MINT, WORK.data(), LENW, IWORK.data(),
           LENIW, noRoot, caller);
     return MSTATE;
   }
 };
 
-// The step from `from` to `to` µg/cm², starting from the populations integrated up to `from`.
+// The step from `from` to `to` µg/cm², starting from the populations integrated up to `from`;
+// the third argument 0 evaluates every row of the rate equations for every Jacobian column.
 void BM_ThicknessStep28Electrons(benchmark::State& state) {
   KryptonStep step;
   const auto from = static_cast<float>(state.range(0)) / 4.0f;
   const auto to = static_cast<float>(state.range(1)) / 4.0f;
+  const bool structured = state.range(2) != 0;
   if (from > 0.0f) step.integrate(step.Y, 0.0f, from);
   for (auto _ : state) {
     PopulationVector Y = step.Y;
-    benchmark::DoNotOptimize(step.integrate(Y, from, to));
+    benchmark::DoNotOptimize(step.integrate(Y, from, to, structured));
     benchmark::DoNotOptimize(Y.data());
   }
   state.counters["steps"] = static_cast<double>(step.IWORK[2]);
 }
 // First step 0 → 0.25, a step early in the target 20 → 22, a late one 1500 → 1600 µg/cm².
-BENCHMARK(BM_ThicknessStep28Electrons)->Args({0, 1})->Args({80, 88})->Args({6000, 6400})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThicknessStep28Electrons)
+    ->ArgsProduct({{0}, {1}, {0, 1}})
+    ->ArgsProduct({{80}, {88}, {0, 1}})
+    ->ArgsProduct({{6000}, {6400}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ShippedDefaultRun(benchmark::State& state) {
   const fs::path shipped = fs::path(__FILE__).parent_path().parent_path() / "data/ruziri.dat";

@@ -1,5 +1,6 @@
 // korvel: without arguments the classic program (the dialog on ruziri.dat in the working
 // directory, the six result files), with arguments the command line.
+#include <cstdio>
 #include <iostream>
 
 #include "cli/command_line.h"
@@ -27,6 +28,9 @@ int exitStatusOf(ProgramEnd end) {
 }
 
 int classicProgram() {
+  // The console flushes at every completed thickness step and before it waits for input; a
+  // full buffer keeps a terminal from taking each line on its own.
+  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   Console console(std::cin, std::cout);
   const SystemClock clock;
   const ProgramEnd end = runClassicProgram(console, clock);

@@ -30,7 +30,9 @@ struct Run {
         messages(services.console),
         reports{services.console, messages, services.quadratureFailure},
         observer(obs),
-        caller{&equations, messages} {}
+        caller{&equations, messages} {
+    if (services.structuredJacobian) caller.structure = &structure;
+  }
 
   const CalculationInputs& inputs;
   Console& console;
@@ -41,6 +43,7 @@ struct Run {
   PhysicsRecords physics;
   StoppingModel stopping;
   RateEquations equations;
+  const OdeRhsStructure structure{rateRhsRows, equations.readers.start.data(), equations.readers.row.data()};
   OdeCaller caller;
   PopulationVector Y{};
   ChargeFractions fractions;

@@ -71,10 +71,14 @@ struct CalculationOutcome {
 };
 
 // Where a calculation writes: its console (progress lines, refusals, numerical messages) and
-// the log of failed excitation quadratures (none: not logged).
+// the log of failed excitation quadratures (none: not logged). structuredJacobian lets the
+// integrator's finite-difference Jacobian evaluate only the rows of the rate equations that
+// read the perturbed population (the same numbers with less work); tests switch it off to
+// compare with the full evaluation of every row.
 struct CalculationServices {
   Console& console;
   QuadratureFailureLog quadratureFailure;
+  bool structuredJacobian = true;
 };
 
 CalculationOutcome calculate(const CalculationInputs& inputs, CalculationServices& services,

@@ -30,6 +30,8 @@ bool ClassicReport::step(const StepRecord& record) {
   if (!files_.writeStep(record.thickness, record.fractions, record.mean, record.QmIn)) return false;
   console_.write("(2X,'achieved thickness=',F9.2,4X,'(iteration # for ','this step=',I5,')')",
                  {record.thickness, record.steps});
+  // The step's console lines (with those of a refresh before it) go out together.
+  console_.flush();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 
 #include "text/console.h"
 
@@ -52,48 +53,65 @@ PolynomialValue<Real> termsOf(Real value, std::initializer_list<Real> terms) {
   return {value, magnitude};
 }
 
-// 2s density polynomial in Q and K (exact coefficients, stored in Real).
+// The coefficients of Q⁴ .. Q⁰ of a density polynomial, which depend on K alone (exact
+// fractions, stored in Real); the terms are t4 = c4·Q⁴ .. t0 = c0.
 template <typename Real>
-PolynomialValue<Real> polynomial2s(Real Q, Real K) {
-  const Real Q2 = Q * Q, Q3 = Q2 * Q, Q4 = Q2 * Q2, Q5 = Q4 * Q;
+struct PolynomialCoefficients {
+  Real c4, c3, c2, c1, c0;
+};
+
+// 2s density polynomial in Q and K.
+template <typename Real>
+PolynomialCoefficients<Real> coefficients2s(Real K) {
   const Real K2 = K * K, K3 = K2 * K, K4 = K2 * K2, K5 = K4 * K;
-  const Real t4 = (Real(11) / Real(3) * K + Real(8) / Real(3)) * Q4;
-  const Real t3 = (Real(14) / Real(3) * K2 + Real(6) * K + Real(41) / Real(24)) * Q3;
-  const Real t2 = (Real(2) * K3 + Real(10) / Real(3) * K2 + Real(31) / Real(24) * K - Real(5) / Real(48)) * Q2;
-  const Real t1 = (Real(1) / Real(3) * K4 + Real(2) / Real(3) * K3 + Real(41) / Real(120) * K2 -
-                   Real(47) / Real(3840)) * Q;
-  const Real t0 = Real(1) / Real(3) * K5 + Real(2) / Real(3) * K4 + Real(11) / Real(24) * K3 +
-                  Real(7) / Real(48) * K2 + Real(17) / Real(768) * K + Real(1) / Real(768);
+  return {Real(11) / Real(3) * K + Real(8) / Real(3),
+          Real(14) / Real(3) * K2 + Real(6) * K + Real(41) / Real(24),
+          Real(2) * K3 + Real(10) / Real(3) * K2 + Real(31) / Real(24) * K - Real(5) / Real(48),
+          Real(1) / Real(3) * K4 + Real(2) / Real(3) * K3 + Real(41) / Real(120) * K2 - Real(47) / Real(3840),
+          Real(1) / Real(3) * K5 + Real(2) / Real(3) * K4 + Real(11) / Real(24) * K3 + Real(7) / Real(48) * K2 +
+              Real(17) / Real(768) * K + Real(1) / Real(768)};
+}
+template <typename Real>
+PolynomialValue<Real> polynomial2s(const PolynomialCoefficients<Real>& c, Real Q) {
+  const Real Q2 = Q * Q, Q3 = Q2 * Q, Q4 = Q2 * Q2, Q5 = Q4 * Q;
+  const Real t4 = c.c4 * Q4, t3 = c.c3 * Q3, t2 = c.c2 * Q2, t1 = c.c1 * Q, t0 = c.c0;
   return termsOf(Q5 - t4 + t3 - t2 - t1 + t0, {Q5, t4, t3, t2, t1, t0});
 }
 
 // 2p density polynomial.
 template <typename Real>
-PolynomialValue<Real> polynomial2p(Real Q, Real K) {
-  const Real Q2 = Q * Q, Q3 = Q2 * Q, Q4 = Q2 * Q2;
+PolynomialCoefficients<Real> coefficients2p(Real K) {
   const Real K2 = K * K, K3 = K2 * K, K4 = K2 * K2;
-  const Real t4 = Real(9) / Real(4) * Q4;
-  const Real t3 = (Real(3) * K + Real(3) / Real(4)) * Q3;
-  const Real t2 = (Real(1) / Real(2) * K2 + Real(3) / Real(4) * K - Real(19) / Real(32)) * Q2;
-  const Real t1 = (K3 + Real(113) / Real(60) * K2 + Real(41) / Real(48) * K + Real(107) / Real(960)) * Q;
-  const Real t0 = Real(1) / Real(4) * K4 + Real(5) / Real(12) * K3 + Real(7) / Real(32) * K2 +
-                  Real(3) / Real(64) * K + Real(11) / Real(3072);
+  return {Real(9) / Real(4),
+          Real(3) * K + Real(3) / Real(4),
+          Real(1) / Real(2) * K2 + Real(3) / Real(4) * K - Real(19) / Real(32),
+          K3 + Real(113) / Real(60) * K2 + Real(41) / Real(48) * K + Real(107) / Real(960),
+          Real(1) / Real(4) * K4 + Real(5) / Real(12) * K3 + Real(7) / Real(32) * K2 + Real(3) / Real(64) * K +
+              Real(11) / Real(3072)};
+}
+template <typename Real>
+PolynomialValue<Real> polynomial2p(const PolynomialCoefficients<Real>& c, Real Q) {
+  const Real Q2 = Q * Q, Q3 = Q2 * Q, Q4 = Q2 * Q2;
+  const Real t4 = c.c4 * Q4, t3 = c.c3 * Q3, t2 = c.c2 * Q2, t1 = c.c1 * Q, t0 = c.c0;
   return termsOf(t4 - t3 - t2 + t1 + t0, {t4, t3, t2, t1, t0});
 }
 
 // n = 3 density polynomial, shared by the 3s,p and 3d groups.
 template <typename Real>
-PolynomialValue<Real> polynomial3(Real Q, Real K) {
-  const Real Q2 = Q * Q, Q3 = Q2 * Q, Q4 = Q2 * Q2, Q5 = Q4 * Q;
+PolynomialCoefficients<Real> coefficients3(Real K) {
   const Real K2 = K * K, K3 = K2 * K, K4 = K2 * K2, K5 = K4 * K;
-  const Real t4 = (Real(11) / Real(3) * K + Real(43) / Real(27)) * Q4;
-  const Real t3 = (Real(14) / Real(3) * K2 + Real(412) / Real(81) * K + Real(518) / Real(243)) * Q3;
-  const Real t2 =
-      (Real(2) * K3 + Real(122) / Real(27) * K2 + Real(310) / Real(81) * K + Real(442) / Real(729)) * Q2;
-  const Real t1 = (-Real(1) / Real(3) * K4 + Real(4) / Real(27) * K3 + Real(290) / Real(243) * K2 +
-                   Real(1460) / Real(2187) * K + Real(1943) / Real(19683)) * Q;
-  const Real t0 = Real(1) / Real(3) * K5 + Real(71) / Real(81) * K4 + Real(62) / Real(81) * K3 +
-                  Real(1790) / Real(6561) * K2 + Real(2431) / Real(59049) * K + Real(377) / Real(177147);
+  return {Real(11) / Real(3) * K + Real(43) / Real(27),
+          Real(14) / Real(3) * K2 + Real(412) / Real(81) * K + Real(518) / Real(243),
+          Real(2) * K3 + Real(122) / Real(27) * K2 + Real(310) / Real(81) * K + Real(442) / Real(729),
+          -Real(1) / Real(3) * K4 + Real(4) / Real(27) * K3 + Real(290) / Real(243) * K2 +
+              Real(1460) / Real(2187) * K + Real(1943) / Real(19683),
+          Real(1) / Real(3) * K5 + Real(71) / Real(81) * K4 + Real(62) / Real(81) * K3 +
+              Real(1790) / Real(6561) * K2 + Real(2431) / Real(59049) * K + Real(377) / Real(177147)};
+}
+template <typename Real>
+PolynomialValue<Real> polynomial3(const PolynomialCoefficients<Real>& c, Real Q) {
+  const Real Q2 = Q * Q, Q3 = Q2 * Q, Q4 = Q2 * Q2, Q5 = Q4 * Q;
+  const Real t4 = c.c4 * Q4, t3 = c.c3 * Q3, t2 = c.c2 * Q2, t1 = c.c1 * Q, t0 = c.c0;
   return termsOf(Q5 - t4 + t3 - t2 + t1 + t0, {Q5, t4, t3, t2, t1, t0});
 }
 
@@ -105,76 +123,176 @@ struct DensityValue {
   bool held;
 };
 
+// Φ and R by the value of K, with what does not depend on Q evaluated once; below K = 0 the
+// analytic continuation into the bound-like region. phi takes Q and Q − K + 1/n².
 template <typename Real>
-struct Continuum {
-  Real phi;
-  Real R;
+class Continuum {
+ public:
+  Continuum(Real n, Real K) {
+    if (K < Real(-0.001)) {
+      region_ = Region::DeepBound;
+      const Real kappa = std::sqrt(std::fabs(K));
+      const Real minus = Real(1) / n - kappa;
+      const Real plus = Real(1) / n + kappa;
+      minus2_ = minus * minus;
+      plus2_ = plus * plus;
+      exponent_ = Real(1) / kappa;
+    } else if (K < Real(0)) {
+      region_ = Region::Bound;
+      const Real kappa = std::sqrt(std::fabs(K));
+      const Real plus = kappa + Real(1) / n;
+      plus2_ = plus * plus;
+      exponent_ = -(Real(4) / n);
+    } else if (K < Real(0.001)) {
+      region_ = Region::Threshold;
+      exponent_ = -(Real(4) / n);
+    } else {
+      region_ = Region::Open;
+      const Real k = std::sqrt(K);
+      exponent_ = -(Real(2) / k);
+      twoKOverN_ = Real(2) * k / n;
+      R = Real(1) - std::exp(-Real(6.283185307179586) / k);
+    }
+  }
+
+  Real phi(Real Q, Real shifted) const {
+    switch (region_) {
+      case Region::DeepBound:
+        return std::pow((minus2_ + Q) / (plus2_ + Q), exponent_);
+      case Region::Bound:
+        return std::exp(exponent_ / (plus2_ + Q));
+      case Region::Threshold:
+        return std::exp(exponent_ / shifted);
+      case Region::Open:
+        break;
+    }
+    return std::exp(exponent_ * std::atan2(twoKOverN_, shifted));
+  }
+
+  Real R = Real(1);
+
+ private:
+  enum class Region { DeepBound, Bound, Threshold, Open };
+  Region region_;
+  Real minus2_ = Real(0), plus2_ = Real(0), exponent_ = Real(0), twoKOverN_ = Real(0);
 };
 
-// Φ and R by the value of K; below K = 0 the analytic continuation into the bound-like region.
+// The density of a group at one energy transfer W as a function of Q; what does not depend
+// on Q is evaluated once, with the operations of the formula.
 template <typename Real>
-Continuum<Real> continuum(Real n, Real K, Real Q) {
-  if (K < Real(-0.001)) {
-    const Real kappa = std::sqrt(std::fabs(K));
-    const Real minus = Real(1) / n - kappa;
-    const Real plus = Real(1) / n + kappa;
-    return {std::pow((minus * minus + Q) / (plus * plus + Q), Real(1) / kappa), Real(1)};
+class Density {
+ public:
+  Density(const IonizationGroup& group, Real W)
+      : kind_(group.kind),
+        A_(static_cast<Real>(group.A)),
+        B_(static_cast<Real>(group.B)),
+        ZT_(static_cast<Real>(group.ZT)),
+        n2_(static_cast<Real>(group.n) * static_cast<Real>(group.n)),
+        K_(W - Real(1) / n2_),
+        fourKOverN2_(Real(4) * K_ / n2_),
+        continuum_(static_cast<Real>(group.n), K_) {
+    switch (kind_) {
+      case kGroup1s:
+        oneThirdKPlusOne_ = (K_ + Real(1)) / Real(3);
+        break;
+      case kGroup2s:
+        coefficients_ = coefficients2s(K_);
+        break;
+      case kGroup2p:
+        coefficients_ = coefficients2p(K_);
+        RFactor_ = Real(3) * continuum_.R;
+        break;
+      default:
+        coefficients_ = coefficients3(K_);
+        RFactor_ = Real(9) * continuum_.R;
+        break;
+    }
   }
-  if (K < Real(0)) {
-    const Real kappa = std::sqrt(std::fabs(K));
-    const Real plus = kappa + Real(1) / n;
-    return {std::exp(-(Real(4) / n) / (plus * plus + Q)), Real(1)};
-  }
-  const Real shifted = Q - K + Real(1) / (n * n);
-  if (K < Real(0.001)) return {std::exp(-(Real(4) / n) / shifted), Real(1)};
-  const Real k = std::sqrt(K);
-  return {std::exp(-(Real(2) / k) * std::atan2(Real(2) * k / n, shifted)),
-          Real(1) - std::exp(-Real(6.283185307179586) / k)};
-}
 
-template <typename Real>
-DensityValue<Real> density(const IonizationGroup& group, Real W, Real Q) {
-  const Real n = static_cast<Real>(group.n);
-  const Real n2 = n * n;
-  const Real G = screening(static_cast<Real>(group.A), static_cast<Real>(group.B),
-                           static_cast<Real>(group.ZT), Q);
-  const Real K = W - Real(1) / n2;
-  const Real shifted = Q - K + Real(1) / n2;
-  const Real delta = shifted * shifted + Real(4) * K / n2;
-  const Continuum<Real> c = continuum(n, K, Q);
-  const Real phi = c.phi;
-  const Real R = c.R;
+  DensityValue<Real> at(Real Q) const {
+    const Real G = screening(A_, B_, ZT_, Q);
+    const Real shifted = Q - K_ + Real(1) / n2_;
+    const Real delta = shifted * shifted + fourKOverN2_;
+    const Real phi = continuum_.phi(Q, shifted);
+    const Real R = continuum_.R;
 
-  const Real delta2 = delta * delta;
-  if (group.kind == kGroup1s) {
-    const Real denominator = R * (delta2 * delta) * Q;
-    const Real value = Real(128) * (Q + (K + Real(1)) / Real(3)) * phi * G / denominator;
-    return {value, std::isfinite(value) && std::isfinite(denominator)};
+    const Real delta2 = delta * delta;
+    if (kind_ == kGroup1s) {
+      const Real denominator = R * (delta2 * delta) * Q;
+      const Real value = Real(128) * (Q + oneThirdKPlusOne_) * phi * G / denominator;
+      return {value, std::isfinite(value) && std::isfinite(denominator)};
+    }
+    const Real delta5 = delta2 * delta2 * delta;
+    PolynomialValue<Real> P;
+    Real denominator;
+    Real value;
+    switch (kind_) {
+      case kGroup2s:
+        P = polynomial2s(coefficients_, Q);
+        denominator = R * delta5 * Q;
+        value = Real(16) * P.value * phi * G / denominator;
+        break;
+      case kGroup2p:
+        P = polynomial2p(coefficients_, Q);
+        denominator = RFactor_ * delta5 * Q;
+        value = Real(16) * P.value * phi * G / denominator;
+        break;
+      default:
+        P = polynomial3(coefficients_, Q);
+        denominator = RFactor_ * delta5 * Q;
+        value = Real(128) / Real(27) * P.value * phi * G / denominator;
+        break;
+    }
+    const bool digitsKept =
+        std::numeric_limits<Real>::epsilon() * P.magnitude <= Real(0.01) * std::fabs(P.value);
+    return {value, std::isfinite(value) && std::isfinite(denominator) && digitsKept};
   }
-  const Real delta5 = delta2 * delta2 * delta;
-  PolynomialValue<Real> P;
-  Real denominator;
-  Real value;
-  switch (group.kind) {
-    case kGroup2s:
-      P = polynomial2s(Q, K);
-      denominator = R * delta5 * Q;
-      value = Real(16) * P.value * phi * G / denominator;
-      break;
-    case kGroup2p:
-      P = polynomial2p(Q, K);
-      denominator = Real(3) * R * delta5 * Q;
-      value = Real(16) * P.value * phi * G / denominator;
-      break;
-    default:
-      P = polynomial3(Q, K);
-      denominator = Real(9) * R * delta5 * Q;
-      value = Real(128) / Real(27) * P.value * phi * G / denominator;
-      break;
+
+ private:
+  ElectronGroup kind_;
+  Real A_, B_, ZT_;
+  Real n2_;
+  Real K_;
+  Real fourKOverN2_;  // 4K/n², the Q-free term of Δ
+  Continuum<Real> continuum_;
+  Real oneThirdKPlusOne_ = Real(0);           // (K + 1)/3 of the 1s density
+  PolynomialCoefficients<Real> coefficients_{};  // of the 2s, 2p and n = 3 polynomials
+  Real RFactor_ = Real(0);                    // 3R (2p) and 9R (n = 3) of the denominators
+};
+
+// The density at one energy transfer W: in float, or in double at a point that float cannot
+// hold. Far from threshold the powers of Δ leave the float range while the density may not,
+// and far up the Bethe ridge the polynomial's terms cancel beyond single precision.
+class DensityAtEnergy {
+ public:
+  DensityAtEnergy(const IonizationGroup& group, float W) : group_(group), W_(W), single_(group, W) {}
+
+  float operator()(float Q) {
+    const DensityValue<float> single = single_.at(Q);
+    if (single.held) return single.value;
+    if (!double_) double_.emplace(group_, static_cast<double>(W_));
+    return static_cast<float>(double_->at(static_cast<double>(Q)).value);
   }
-  const bool digitsKept =
-      std::numeric_limits<Real>::epsilon() * P.magnitude <= Real(0.01) * std::fabs(P.value);
-  return {value, std::isfinite(value) && std::isfinite(denominator) && digitsKept};
+
+ private:
+  const IonizationGroup& group_;
+  float W_;
+  Density<float> single_;
+  std::optional<Density<double>> double_;
+};
+
+// momentumRange with the density at Qmin, F0, already known.
+float momentumRangeFrom(DensityAtEnergy& density, float Qmin, float F0) {
+  // Without a positive F0 the ratio means nothing: the range stays Qmin.
+  float range = Qmin;
+  if (F0 > 0.0f) {
+    float percent;
+    do {
+      range = 2.0f * range;
+      percent = std::round(100.0f * density(range) / F0);
+    } while (percent >= 1.0f);
+  }
+  return range;
 }
 
 }  // namespace
@@ -182,30 +300,16 @@ DensityValue<Real> density(const IonizationGroup& group, Real W, Real Q) {
 float screeningFactor(float A, float B, float ZT, float Q) { return screening(A, B, ZT, Q); }
 
 ContinuumFactors continuumFactors(int32_t n, float K, float Q) {
-  const Continuum<float> c = continuum(static_cast<float>(n), K, Q);
-  return {c.phi, c.R};
+  const auto N = static_cast<float>(n);
+  const Continuum<float> c(N, K);
+  return {c.phi(Q, Q - K + 1.0f / (N * N)), c.R};
 }
 
-float ionizationIntegrand(const IonizationGroup& group, float W, float Q) {
-  const DensityValue<float> single = density(group, W, Q);
-  if (single.held) return single.value;
-  // Far from threshold the powers of Δ leave the float range while the density may not, and
-  // far up the Bethe ridge the polynomial's terms cancel beyond single precision.
-  return static_cast<float>(density(group, static_cast<double>(W), static_cast<double>(Q)).value);
-}
+float ionizationIntegrand(const IonizationGroup& group, float W, float Q) { return DensityAtEnergy(group, W)(Q); }
 
 float momentumRange(const IonizationGroup& group, float W, float Qmin) {
-  const float F0 = ionizationIntegrand(group, W, Qmin);
-  // Without a positive F0 the ratio means nothing: the range stays Qmin.
-  float range = Qmin;
-  if (F0 > 0.0f) {
-    float percent;
-    do {
-      range = 2.0f * range;
-      percent = std::round(100.0f * ionizationIntegrand(group, W, range) / F0);
-    } while (percent >= 1.0f);
-  }
-  return range;
+  DensityAtEnergy density(group, W);
+  return momentumRangeFrom(density, Qmin, density(Qmin));
 }
 
 namespace {
@@ -216,12 +320,15 @@ constexpr const char* kGroupLines[kElectronGroups] = {"1s ionization", "2s ioniz
 // The momentum-transfer integral at one energy transfer, over [Qmin, Qmin + Q′].
 float momentumIntegral(const IonizationGroup& group, float W) {
   const float Qmin = W * W / (4.0f * group.eta);
-  const float h = momentumRange(group, W, Qmin) / 1000.0f;
+  DensityAtEnergy density(group, W);
+  const float F0 = density(Qmin);
+  const float h = momentumRangeFrom(density, Qmin, F0) / 1000.0f;
   std::array<float, kMomentumPoints> X;
   std::array<float, kMomentumPoints> Y;
   for (int32_t i = 0; i < kMomentumPoints; ++i) {
     X[i] = electronEnergyGrid[i] * h;
-    Y[i] = ionizationIntegrand(group, W, Qmin + X[i]);
+    // The first point is Qmin itself (X = 0 unless h is not finite), where F0 was taken.
+    Y[i] = (i == 0 && X[i] == 0.0f) ? F0 : density(Qmin + X[i]);
   }
   return trapezoid(Y.data(), X.data(), kMomentumPoints);
 }

@@ -1,5 +1,6 @@
 #include "kinetics/rate_equations.h"
 
+#include <algorithm>
 #include <array>
 
 // The rate equations are linear in Y with coefficients that depend only on the rate constants
@@ -98,20 +99,84 @@ void bindShell3(int32_t first, int32_t C, float g, float l, float O, RateEquatio
   }
 }
 
-// dP(j) of one n = 3 distribution; terms with P outside 0..C are absent.
+// The n = 3 distributions: the element of the empty subshell and the capacity.
+constexpr int32_t k3s = kFirst3s - 1, k3p = kFirst3p - 1, k3d = kFirst3d - 1;
+constexpr int32_t kCapacity3s = 2, kCapacity3p = 6, kCapacity3d = 10;
+
+// dP(j) of one n = 3 distribution of capacity C starting at element first; terms with P
+// outside 0..C are absent.
 template <int32_t C>
-void shell3Rates(const RateEquations& bound, int32_t first, const float* Y, float* YDOT) {
-  const Shell3Coefficients* c = &bound.shell3[first - kConfigurations];
+float shell3Rate(const RateEquations& bound, int32_t first, int32_t j, const float* Y) {
+  const Shell3Coefficients& c = bound.shell3[first - kConfigurations + j];
   const float* P = Y + first;
-  for (int32_t j = 0; j <= C; ++j) {
-    float rate = c[j].stay * P[j];
-    if (j >= 1) rate += c[j].fromBelow * P[j - 1];
-    if (j + 1 <= C) rate += c[j].fromAbove * P[j + 1];
-    float auger = c[j].augerStay * P[j];
-    if (j + 1 <= C) auger += c[j].augerOne * P[j + 1];
-    if (j + 2 <= C) auger += c[j].augerTwo * P[j + 2];
-    YDOT[first + j] = rate + bound.F * auger;
+  float rate = c.stay * P[j];
+  if (j >= 1) rate += c.fromBelow * P[j - 1];
+  if (j + 1 <= C) rate += c.fromAbove * P[j + 1];
+  float auger = c.augerStay * P[j];
+  if (j + 1 <= C) auger += c.augerOne * P[j + 1];
+  if (j + 2 <= C) auger += c.augerTwo * P[j + 2];
+  return rate + bound.F * auger;
+}
+
+// The elements a shell3Rate row reads: P(j − 1) .. P(j + 2) inside 0..C.
+template <typename Visit>
+void shell3Reads(int32_t first, int32_t C, int32_t j, Visit visit) {
+  for (int32_t i = std::max(j - 1, 0); i <= std::min(j + 2, C); ++i) visit(first + i);
+}
+
+// dY of configuration element k: its loss, then its inflows in table order.
+float configurationRate(const RateEquations& bound, int32_t k, const float* Y) {
+  float rate = bound.minusLoss[k] * Y[k];
+  for (int32_t n = bound.firstInflow[k]; n < bound.firstInflow[k + 1]; ++n)
+    rate += Y[bound.source[n]] * bound.coefficient[n];
+  return rate;
+}
+
+// The derivative of element e, as rateRhs computes it.
+float elementRate(const RateEquations& bound, int32_t e, const float* Y) {
+  if (e < kConfigurations) return configurationRate(bound, e, Y);
+  if (e < k3p) return shell3Rate<kCapacity3s>(bound, k3s, e - k3s, Y);
+  if (e < k3d) return shell3Rate<kCapacity3p>(bound, k3p, e - k3p, Y);
+  return shell3Rate<kCapacity3d>(bound, k3d, e - k3d, Y);
+}
+
+// Calls visit(element) for every element the derivative of element e reads (possibly twice).
+template <typename Visit>
+void elementReads(const RateEquations& bound, int32_t e, Visit visit) {
+  if (e < kConfigurations) {
+    visit(e);
+    for (int32_t n = bound.firstInflow[e]; n < bound.firstInflow[e + 1]; ++n) visit(bound.source[n]);
+    return;
   }
+  if (e < k3p) return shell3Reads(k3s, kCapacity3s, e - k3s, visit);
+  if (e < k3d) return shell3Reads(k3p, kCapacity3p, e - k3p, visit);
+  shell3Reads(k3d, kCapacity3d, e - k3d, visit);
+}
+
+// The pattern of the reads, column by column: every row is listed once under each element it
+// reads, rows in ascending order.
+void bindReaders(RateEquations& bound) {
+  RateReaders& readers = bound.readers;
+  // A row may read an element twice (two inflows from one source); lastRow[element] is the
+  // last row listed under the element, so that each pair is listed once.
+  std::array<int32_t, kEquations> lastRow{};
+  auto forEachRead = [&](auto listed) {
+    lastRow.fill(-1);
+    for (int32_t e = 0; e < kEquations; ++e) {
+      elementReads(bound, e, [&](int32_t read) {
+        if (lastRow[read] == e) return;
+        lastRow[read] = e;
+        listed(e, read);
+      });
+    }
+  };
+  std::array<int32_t, kEquations> count{};
+  forEachRead([&](int32_t, int32_t read) { ++count[read]; });
+  readers.start[0] = 1;
+  for (int32_t J = 0; J < kEquations; ++J) readers.start[J + 1] = readers.start[J] + count[J];
+  std::array<int32_t, kEquations> next{};
+  for (int32_t J = 0; J < kEquations; ++J) next[J] = readers.start[J] - 1;
+  forEachRead([&](int32_t row, int32_t read) { readers.row[next[read]++] = row + 1; });
 }
 
 }  // namespace
@@ -129,21 +194,25 @@ void bindRateEquations(const RateConstants& rates, const MeanPopulations& mean, 
       }
   bound.firstInflow[kConfigurations] = next;
 
-  bindShell3(kFirst3s - 1, 2, m.g3s, m.l3s, 2.0f * (mean.y3p + mean.y3d), bound);
-  bindShell3(kFirst3p - 1, 6, m.g3p, m.l3p, 2.0f * (mean.y3s + mean.y3d), bound);
-  bindShell3(kFirst3d - 1, 10, m.g3d, m.l3d, 2.0f * (mean.y3s + mean.y3p), bound);
+  bindShell3(k3s, kCapacity3s, m.g3s, m.l3s, 2.0f * (mean.y3p + mean.y3d), bound);
+  bindShell3(k3p, kCapacity3p, m.g3p, m.l3p, 2.0f * (mean.y3s + mean.y3d), bound);
+  bindShell3(k3d, kCapacity3d, m.g3d, m.l3d, 2.0f * (mean.y3s + mean.y3p), bound);
   bound.F = m.F;
+  // The sources follow from the state space alone, the same at every binding, and so does
+  // the pattern of the reads: it is derived at the first binding of the record.
+  if (bound.readers.start[0] == 0) bindReaders(bound);
 }
 
 void rateRhs(int32_t& /*N*/, float& /*T*/, float* Y, float* YDOT, void* USERDATA) {
   const RateEquations& bound = *static_cast<const RateEquations*>(USERDATA);
-  for (int32_t k = 0; k < kConfigurations; ++k) {
-    float rate = bound.minusLoss[k] * Y[k];
-    for (int32_t n = bound.firstInflow[k]; n < bound.firstInflow[k + 1]; ++n)
-      rate += Y[bound.source[n]] * bound.coefficient[n];
-    YDOT[k] = rate;
-  }
-  shell3Rates<2>(bound, kFirst3s - 1, Y, YDOT);
-  shell3Rates<6>(bound, kFirst3p - 1, Y, YDOT);
-  shell3Rates<10>(bound, kFirst3d - 1, Y, YDOT);
+  for (int32_t k = 0; k < kConfigurations; ++k) YDOT[k] = configurationRate(bound, k, Y);
+  for (int32_t j = 0; j <= kCapacity3s; ++j) YDOT[k3s + j] = shell3Rate<kCapacity3s>(bound, k3s, j, Y);
+  for (int32_t j = 0; j <= kCapacity3p; ++j) YDOT[k3p + j] = shell3Rate<kCapacity3p>(bound, k3p, j, Y);
+  for (int32_t j = 0; j <= kCapacity3d; ++j) YDOT[k3d + j] = shell3Rate<kCapacity3d>(bound, k3d, j, Y);
+}
+
+void rateRhsRows(int32_t& /*N*/, float& /*T*/, float* Y, int32_t NROW, const int32_t* ROWS, float* YDOT,
+                 void* USERDATA) {
+  const RateEquations& bound = *static_cast<const RateEquations*>(USERDATA);
+  for (int32_t n = 0; n < NROW; ++n) YDOT[ROWS[n] - 1] = elementRate(bound, ROWS[n] - 1, Y);
 }

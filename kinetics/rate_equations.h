@@ -20,9 +20,18 @@ struct Shell3Coefficients {
   float augerTwo = 0.0f;   // (j + 2)·(j + 1), times P(j + 2)
 };
 
+// Which rows of rateRhs read which positions of Y, in compressed columns with 1-based
+// indices, as the integrator takes them (OdeRhsStructure): the rows reading position J are
+// row[start[J - 1] - 1] .. row[start[J] - 2], ascending.
+struct RateReaders {
+  std::array<int32_t, kEquations + 1> start{};
+  std::array<int32_t, kEquations * (kMaxInflows + 1)> row{};
+};
+
 // Everything rateRhs reads: the coefficients of one integrated interval. Inflows of
 // configuration element k (position k + 1) are entries firstInflow[k] .. firstInflow[k + 1] - 1,
 // in the order of the transition table; source holds the element of the source configuration.
+// readers is the pattern of these reads (start[0] is 0 until the first binding).
 struct RateEquations {
   std::array<float, kConfigurations> minusLoss{};  // −D(k)
   std::array<int32_t, kConfigurations + 1> firstInflow{};
@@ -30,6 +39,7 @@ struct RateEquations {
   std::array<float, kConfigurations * kMaxInflows> coefficient{};
   std::array<Shell3Coefficients, kEquations - kConfigurations> shell3{};  // element − 63
   float F = 0.0f;
+  RateReaders readers;
 };
 
 // Binds the rate constants and mean populations, which stay fixed over one integrated
@@ -39,3 +49,6 @@ void bindRateEquations(const RateConstants& rates, const MeanPopulations& mean, 
 // dY/dT per µg/cm² for the 84 populations, the integrator's right-hand side; USERDATA points to
 // the bound RateEquations and T is not used.
 void rateRhs(int32_t& N, float& T, float* Y, float* YDOT, void* USERDATA);
+
+// The rows ROWS(1..NROW) (positions) of rateRhs alone, each exactly as rateRhs computes it.
+void rateRhsRows(int32_t& N, float& T, float* Y, int32_t NROW, const int32_t* ROWS, float* YDOT, void* USERDATA);

@@ -508,7 +508,7 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
           iwork(IMNTLD), iwork(IMTRLD), iwork(INFE), iwork(INJE), iwork(INQUSE), iwork(INSTEP), work(IT), Y, YH, A,
           CONVRG, region(lay.IDFDY), region(IEL), region(lay.IFAC), work(IHOLD), IPVT, JSTATE, iwork(INQ),
           iwork(INWAIT), work(IRC), work(IRMAX), SAVE1, SAVE2, region(ITQ), work(ITREND), MINT, MITER, MXORD,
-          caller.saved, USERDATA);
+          caller.saved, USERDATA, caller.structure);
     T = work(IT);
     H = work(IH);
     if (JSTATE == 2) {

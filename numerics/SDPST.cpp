@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "numerics/eqdif3.h"
 #include "numerics/linpack.h"
@@ -48,17 +51,80 @@ void adaptIncrement(float& FACJ, const float* SAVE1, const float* SAVE2, int32_t
     }
   }
 }
+
+// The difference quotients with the structure of F (OdeRhsStructure): for column J only the
+// rows that read Y(J) are evaluated. SAVE1 starts as a copy of SAVE2 = F(Y), and the rows of
+// the previous column are reset before the next, so SAVE1 always holds, row for row, what a
+// full evaluation of F at the perturbed Y gives: a row that does not read Y(J) gives F(Y).
+// The published loops over SAVE1 then give the published values; the search for the largest
+// change may skip the other rows, whose |SAVE2(I) - SAVE1(I)| is +0 (or NaN) and never passes
+// "> DIFF". With F(Y) and every FACTOR finite, the entries outside the structure are zeros,
+// which leave SNRM2's pass unchanged unless a NaN is summed: the norm then runs over the
+// structure only.
+class StructuredColumns {
+ public:
+  StructuredColumns(const OdeRhsStructure& structure, int32_t N, float* SAVE1, const float* SAVE2)
+      : S_(structure), SAVE1_(SAVE1), SAVE2_(SAVE2) {
+    zerosOutside_ = true;
+    for (int32_t I = 0; I < N; ++I) {
+      SAVE1[I] = SAVE2[I];
+      zerosOutside_ = zerosOutside_ && std::isfinite(SAVE2[I]);
+    }
+  }
+
+  // The rows I that read Y(J), ascending.
+  std::span<const int32_t> readers(int32_t J) const {
+    return {S_.ROWS + (S_.START[J - 1] - 1), S_.ROWS + (S_.START[J] - 1)};
+  }
+
+  // F at Y, perturbed in component J, into SAVE1.
+  void evaluate(int32_t J, int32_t& N, float& T, float* Y, void* USERDATA) {
+    if (previous_ != 0) {
+      for (const int32_t I : readers(previous_)) SAVE1_[I - 1] = SAVE2_[I - 1];
+    }
+    const std::span<const int32_t> rows = readers(J);
+    S_.FROWS(N, T, Y, static_cast<int32_t>(rows.size()), rows.data(), SAVE1_, USERDATA);
+    previous_ = J;
+  }
+
+  void noteFactor(float FACTOR) { zerosOutside_ = zerosOutside_ && std::isfinite(FACTOR); }
+
+  // SNRM2 of the N by N matrix DFDY, as the published routine takes it (N*N elements from
+  // the first).
+  float norm(int32_t N, const float* DFDY, int32_t MATDIM) const {
+    if (zerosOutside_ && MATDIM == N) {
+      std::vector<float> entries;
+      entries.reserve(static_cast<size_t>(S_.START[N] - 1));
+      for (int32_t J = 1; J <= N; ++J) {
+        for (const int32_t I : readers(J)) entries.push_back(DFDY[(I - 1) + (J - 1) * MATDIM]);
+      }
+      // A NaN among them makes the result NaN; without one it is the whole matrix's norm.
+      const float structural = SNRM2Nonzeros(N * N, static_cast<int32_t>(entries.size()), entries.data());
+      if (!std::isnan(structural)) return structural;
+    }
+    return SNRM2(N * N, DFDY, 1);
+  }
+
+ private:
+  const OdeRhsStructure& S_;
+  float* SAVE1_;
+  const float* SAVE2_;
+  int32_t previous_ = 0;  // the column whose rows SAVE1 holds perturbed
+  bool zerosOutside_;
+};
 }  // namespace
 
 // Evaluates the Jacobian (from JACOBN or by finite differences), forms the iteration matrix
 // A - H*EL(1,NQ)*dF/dY (A = I for the explicit form) and factors it. IER is set when the
 // matrix is singular. With automatic switching BND receives the Euclidean norm of the
-// Jacobian, a bound for the stiffness test.
+// Jacobian, a bound for the stiffness test. SAVE2 holds F(T, Y) on entry; with FSTRUCT the
+// dense finite differences evaluate only the rows that read the perturbed component.
 void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJacobian JACOBN,
            int32_t& MATDIM, int32_t& MITER, int32_t& ML, int32_t& MU, int32_t& N, int32_t& NDE, int32_t& NQ,
            float* SAVE2, float& T, OdeUserSolver USERS, float* Y, float* YH, float* YWT, float& UROUND,
            int32_t& NFE, int32_t& NJE, float* A, float* DFDY, float* FAC, bool& IER, int32_t* IPVT,
-           float* SAVE1, int32_t& ISWFLG, float& BND, int32_t& JSTATE, void* USERDATA) {
+           float* SAVE1, int32_t& ISWFLG, float& BND, int32_t& JSTATE, void* USERDATA,
+           const OdeRhsStructure* FSTRUCT) {
   auto dfdy = [DFDY, &MATDIM](int32_t I, int32_t J) -> float& { return DFDY[(I - 1) + (J - 1) * MATDIM]; };
   auto a = [A, &MATDIM](int32_t I, int32_t J) -> float& { return A[(I - 1) + (J - 1) * MATDIM]; };
   const int32_t LDYH = N;  // the leading dimension of YH, kept if a user function sets N to 0
@@ -81,11 +147,17 @@ void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJa
       }
     } else {
       const IncrementBounds bounds = incrementBounds(UROUND);
+      std::optional<StructuredColumns> structured;
+      if (FSTRUCT != nullptr) structured.emplace(*FSTRUCT, N, SAVE1, SAVE2);
       for (int32_t J = 1; J <= N; ++J) {
         const float DY = columnIncrement(FAC[J - 1], YWT[J - 1], Y[J - 1], NQ == 1 ? SAVE2[J - 1] : yh(J, 3));
         const float YJ = Y[J - 1];
         Y[J - 1] = Y[J - 1] + DY;
-        F(N, T, Y, SAVE1, USERDATA);
+        if (structured) {
+          structured->evaluate(J, N, T, Y, USERDATA);
+        } else {
+          F(N, T, Y, SAVE1, USERDATA);
+        }
         if (N == 0) {
           JSTATE = 6;
           return;
@@ -95,15 +167,23 @@ void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJa
         for (int32_t I = 1; I <= N; ++I) dfdy(I, J) = (SAVE1[I - 1] - SAVE2[I - 1]) * FACTOR;
         float DIFF = std::fabs(SAVE2[0] - SAVE1[0]);
         int32_t IMAX = 1;
-        for (int32_t I = 2; I <= N; ++I) {
+        auto compare = [&](int32_t I) {
           if (std::fabs(SAVE2[I - 1] - SAVE1[I - 1]) > DIFF) {
             IMAX = I;
             DIFF = std::fabs(SAVE2[I - 1] - SAVE1[I - 1]);
           }
+        };
+        if (structured) {
+          structured->noteFactor(FACTOR);
+          for (const int32_t I : structured->readers(J)) {
+            if (I >= 2) compare(I);
+          }
+        } else {
+          for (int32_t I = 2; I <= N; ++I) compare(I);
         }
         adaptIncrement(FAC[J - 1], SAVE1, SAVE2, IMAX, DIFF, bounds);
       }
-      if (ISWFLG == 3) BND = SNRM2(N * N, DFDY, 1) / (-EL1 * H);
+      if (ISWFLG == 3) BND = (structured ? structured->norm(N, DFDY, MATDIM) : SNRM2(N * N, DFDY, 1)) / (-EL1 * H);
       NFE = NFE + N;
     }
     if (IMPL == 0) {

@@ -34,7 +34,7 @@ void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, O
            float* A, bool& CONVRG, float* DFDY, float* EL, float* FAC, float& HOLD, int32_t* IPVT,
            int32_t& JSTATE, int32_t& NQ, int32_t& NWAIT, float& RC, float& RMAX, float* SAVE1,
            float* SAVE2, float* TQ, float& TREND, int32_t& ISWFLG, int32_t& MTRSV, int32_t& MXRDSV,
-           StepControlSaved& SAVED, void* USERDATA) {
+           StepControlSaved& SAVED, void* USERDATA, const OdeRhsStructure* FSTRUCT) {
   bool& IER = SAVED.IER;
   // N as it was on entry: a user function may set N to 0, and YH keeps its leading dimension.
   int32_t NSV = N;  // passed on by reference
@@ -163,7 +163,7 @@ void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, O
         NFE = NFE + 1;
         if (EVALJC || IER) {
           SDPST(EL, F, FA, H, IMPL, JACOBN, MATDIM, MITER, ML, MU, N, NDE, NQ, SAVE2, T, USERS, Y, YH, YWT, UROUND,
-                NFE, NJE, A, DFDY, FAC, IER, IPVT, SAVE1, ISWFLG, BND, JSTATE, USERDATA);
+                NFE, NJE, A, DFDY, FAC, IER, IPVT, SAVE1, ISWFLG, BND, JSTATE, USERDATA, FSTRUCT);
           if (N == 0) return undoAttempt();
           if (IER) {
             phase = Phase::CorrectorFailure;

@@ -21,14 +21,15 @@ void SGEFA(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& INFO) {
     // Negated multipliers below the diagonal.
     const float T = -1.0f / a(K, K);
     SSCAL(N - K, T, &a(K + 1, K), 1);
-    // Row elimination with column indexing.
+    // Row elimination with column indexing. SAXPY does nothing for a zero TJ, the common case
+    // in a sparse matrix: the call is left out.
     for (int32_t J = K + 1; J <= N; ++J) {
       const float TJ = a(L, J);
       if (L != K) {
         a(L, J) = a(K, J);
         a(K, J) = TJ;
       }
-      SAXPY(N - K, TJ, &a(K + 1, K), 1, &a(K + 1, J), 1);
+      if (TJ != 0.0f) SAXPY(N - K, TJ, &a(K + 1, K), 1, &a(K + 1, J), 1);
     }
   }
   ipvt(N) = N;

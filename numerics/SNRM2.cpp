@@ -7,18 +7,19 @@
 // scaled by the largest magnitude XMAX so far (phase 2), mid-range elements summed unscaled
 // (phase 3), and, after an element at or above HITEST = CUTHI/N, scaled summation again
 // (phase 4). The published routine switches phases with an assigned GO TO; the phases and
-// the order of every operation are kept.
-float SNRM2(int32_t N, const float* SX, int32_t INCX) {
+// the order of every operation are kept. The pass runs over the first COUNT elements of a
+// vector of N; HITEST is the one of all N.
+namespace {
+float euclideanNorm(int32_t N, int32_t COUNT, const float* SX, int32_t INCX) {
   constexpr float CUTLO = 4.441E-16f;
   constexpr float CUTHI = 1.304E+19f;
-  if (N <= 0 || INCX <= 0) return 0.0f;
   auto sx = [SX](int32_t i) { return SX[i - 1]; };
 
   enum class Phase { Zeros, Small, MidRange, Large };
   Phase phase = Phase::Zeros;
   float SUM = 0.0f;
   float XMAX = 0.0f;
-  const int32_t NN = N * INCX;
+  const int32_t NN = COUNT * INCX;
   int32_t I = 1;
   while (I <= NN) {
     const float x = sx(I);
@@ -73,4 +74,17 @@ float SNRM2(int32_t N, const float* SX, int32_t INCX) {
     I = I + INCX;
   }
   return XMAX * std::sqrt(SUM);
+}
+}  // namespace
+
+float SNRM2(int32_t N, const float* SX, int32_t INCX) {
+  if (N <= 0 || INCX <= 0) return 0.0f;
+  return euclideanNorm(N, N, SX, INCX);
+}
+
+// In every phase a zero of either sign is skipped or adds +0 to SUM; it changes neither SUM nor
+// XMAX, unless an earlier NaN has made XMAX NaN (the zero would then set XMAX to 0).
+float SNRM2Nonzeros(int32_t N, int32_t NZ, const float* SX) {
+  if (N <= 0) return 0.0f;
+  return euclideanNorm(N, NZ, SX, 1);
 }

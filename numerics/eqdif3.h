@@ -45,7 +45,8 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
 
 // One integration step. JSTATE 1 step taken, 2 step size zero, 3 more than 50 attempts,
 // 4 singular implicit matrix at a start, 6..10 a user function set N to 0. SAVED is the
-// caller's state kept between steps; USERDATA goes to every user function.
+// caller's state kept between steps; USERDATA goes to every user function; FSTRUCT, the
+// structure of F or null, goes to SDPST.
 void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, OdeJacobian JACOBN,
            int32_t& MATDIM, int32_t& MAXORD, int32_t& MINT, int32_t& MITER, int32_t& ML, int32_t& MU,
            int32_t& N, int32_t& NDE, float* YWT, float& UROUND, OdeUserSolver USERS, float& AVGH,
@@ -54,7 +55,7 @@ void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, O
            float* A, bool& CONVRG, float* DFDY, float* EL, float* FAC, float& HOLD, int32_t* IPVT,
            int32_t& JSTATE, int32_t& NQ, int32_t& NWAIT, float& RC, float& RMAX, float* SAVE1,
            float* SAVE2, float* TQ, float& TREND, int32_t& ISWFLG, int32_t& MTRSV, int32_t& MXRDSV,
-           StepControlSaved& SAVED, void* USERDATA);
+           StepControlSaved& SAVED, void* USERDATA, const OdeRhsStructure* FSTRUCT);
 
 // Rescales YH to the step H*RH; RH is first limited by RMAX and HMAX.
 void SDSCL(float& HMAX, int32_t& N, int32_t& NQ, float& RMAX, float& H, float& RC, float& RH, float* YH);
@@ -82,12 +83,15 @@ void SDCOR(float* DFDY, float* EL, OdeMassMatrix FA, float& H, int32_t& IMPL, in
            float& T, OdeUserSolver USERS, float* Y, float* YH, float* YWT, bool& EVALFA, float* SAVE1,
            float* SAVE2, float* A, float& D, int32_t& JSTATE, void* USERDATA);
 
-// Forms the iteration matrix I - H*EL(1,NQ)*J (or A - H*EL(1,NQ)*J) and factors it.
+// Forms the iteration matrix I - H*EL(1,NQ)*J (or A - H*EL(1,NQ)*J) and factors it; SAVE2
+// holds F(T, Y). With the structure FSTRUCT (or null) the dense finite differences of MITER 2
+// evaluate only the rows of F that read the perturbed component, with the same results.
 void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJacobian JACOBN,
            int32_t& MATDIM, int32_t& MITER, int32_t& ML, int32_t& MU, int32_t& N, int32_t& NDE, int32_t& NQ,
            float* SAVE2, float& T, OdeUserSolver USERS, float* Y, float* YH, float* YWT, float& UROUND,
            int32_t& NFE, int32_t& NJE, float* A, float* DFDY, float* FAC, bool& IER, int32_t* IPVT,
-           float* SAVE1, int32_t& ISWFLG, float& BND, int32_t& JSTATE, void* USERDATA);
+           float* SAVE1, int32_t& ISWFLG, float& BND, int32_t& JSTATE, void* USERDATA,
+           const OdeRhsStructure* FSTRUCT);
 
 // The corrector coefficients EL(13,12) and error constants TQ(3,12) of method MINT for the
 // orders 1..MAXORD, and with ISWFLG = 3 the stiffness ratios in EL(3..6,1).

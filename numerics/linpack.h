@@ -15,3 +15,6 @@ void SAXPY(int32_t N, float SA, const float* SX, int32_t INCX, float* SY, int32_
 float SDOT(int32_t N, const float* SX, int32_t INCX, const float* SY, int32_t INCY);
 void SSCAL(int32_t N, float SA, float* SX, int32_t INCX);
 float SNRM2(int32_t N, const float* SX, int32_t INCX);
+// SNRM2 of a vector of N elements that are zeros but for SX(1..NZ), in their order: the same
+// float result as SNRM2 over the whole vector when no element is NaN.
+float SNRM2Nonzeros(int32_t N, int32_t NZ, const float* SX);

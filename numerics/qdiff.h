@@ -10,6 +10,21 @@
 using OdeRhs = void (*)(int32_t& N, float& T, float* Y, float* YDOT, void* USERDATA);
 using OdeRootFunction = float (*)(int32_t& N, float& T, float* Y, int32_t& IROOT, void* USERDATA);
 
+// FROWS(N, T, Y, NROW, ROWS, YDOT): F(I) into YDOT(I) for the NROW rows I = ROWS(1..NROW) only,
+// each row by exactly the operations F makes for it; the other entries of YDOT are untouched.
+using OdeRhsRows = void (*)(int32_t& N, float& T, float* Y, int32_t NROW, const int32_t* ROWS, float* YDOT,
+                            void* USERDATA);
+
+// Which rows of F read which components of Y, and the rows' own evaluation. The rows I whose
+// F(I) reads Y(J) are ROWS(START(J)) .. ROWS(START(J + 1) - 1), ascending; START has N + 1
+// entries, all indices are 1-based. With it the finite-difference Jacobian evaluates, for each
+// perturbed component, only the rows that read it.
+struct OdeRhsStructure {
+  OdeRhsRows FROWS = nullptr;
+  const int32_t* START = nullptr;
+  const int32_t* ROWS = nullptr;
+};
+
 // What the step routine keeps from one step to the next. IER is set when the iteration matrix
 // (or the matrix of the implicit form at a start) is singular; it stays set until a new
 // matrix is formed, so that the retried attempt re-forms the matrix.
@@ -18,12 +33,13 @@ struct StepControlSaved {
 };
 
 // The caller's side of an integration: the pointer handed to every user function, the
-// message service, and the step routine's saved state (kept between calls that continue an
-// integration, like WORK and IWORK).
+// message service, the step routine's saved state (kept between calls that continue an
+// integration, like WORK and IWORK) and, optionally, the structure of the right-hand side.
 struct OdeCaller {
   void* userData = nullptr;
   NumericalMessages& messages;
   StepControlSaved saved{};
+  const OdeRhsStructure* structure = nullptr;
 };
 
 // The state returned after a fatal message (illegal input, a step size gone to zero, a step

@@ -46,15 +46,15 @@ void Console::write(std::string_view format, std::initializer_list<FieldValue> v
   const FormattedLines formatted = formatLines(format, std::span<const FieldValue>(values.begin(), values.size()));
   for (const std::string& line : formatted.lines) emitLine(line);
   lineOpen_ = formatted.keepOpen;
-  out_->flush();
 }
 
 void Console::writeFree(std::initializer_list<FieldValue> values) {
   for (const std::string& line : freeFormLines(std::span<const FieldValue>(values.begin(), values.size()))) {
     emitLine(line);
   }
-  out_->flush();
 }
+
+void Console::flush() { out_->flush(); }
 
 // The separation is emitted when a line begins; a line that continues a line left open by
 // '\' shows all its characters, its first included.
@@ -76,7 +76,7 @@ void Console::emitLine(const std::string& line) {
 }
 
 bool Console::nextLine(std::string& line) {
-  out_->flush();  // the prompt must be visible before the program waits
+  flush();  // the prompt must be visible before the program waits
   lineOpen_ = false;
   if (!std::getline(*in_, line)) {
     inputEnded_ = true;
@@ -130,6 +130,6 @@ void Console::finish() {
   if (anyOutput_) *out_ << "\r\n";
   anyOutput_ = false;
   lineOpen_ = false;
-  out_->flush();
+  flush();
 }
 

@@ -3,6 +3,7 @@
 // ("1" new page, "0" empty line first, "+" back to the line start, anything else a new line),
 // the separation emitted when a new line begins, and typed answers and numbers. A calculation
 // writes through the console it is given; the programs bind one to the standard streams.
+// Output stays in the stream's buffer until flush(), a read of typed input or finish().
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
@@ -36,7 +37,11 @@ class Console {
   // True once the output stream has failed (a full disk, a closed terminal).
   bool outputFailed() const { return out_->fail(); }
 
-  // Ends an open line so the next output of the process starts on a fresh line.
+  // Hands the output written so far to the stream's destination (a calculation's observer
+  // does so when a thickness step is complete).
+  void flush();
+
+  // Ends an open line so the next output of the process starts on a fresh line, and flushes.
   void finish();
 
   // While a record is set, the displayed text of every line written is also appended to it,

@@ -4,11 +4,17 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "driver/calculation.h"
+#include "driver/classic_report.h"
+#include "input/calculation_inputs.h"
 #include "driver_test_support.h"
 #include "tests/support/captured_console.h"
+#include "tests/support/flushed_text.h"
 
 namespace {
 
@@ -239,4 +245,58 @@ TEST(ResultFiles, AFileThatCannotBeOpenedLeavesTheOthersUntouched) {
   for (const char* name : {"KOR713.PRN", "KOR1420.PRN", "KOR2128.PRN", "KORPIED.PRN"}) {
     EXPECT_FALSE(std::filesystem::exists(name)) << name;
   }
+}
+
+namespace {
+
+// The classic report of a calculation, checking after each step that the step's lines are on
+// disk and on the console.
+class CheckedReport final : public CalculationObserver {
+ public:
+  CheckedReport(ClassicReport& report, FlushedText& console) : report_(report), console_(console) {}
+  bool started() override { return report_.started(); }
+  bool crossSections(const CrossSectionRecord& record) override { return report_.crossSections(record); }
+  bool finished(const CalculationEnd& end) override { return report_.finished(end); }
+  bool step(const StepRecord& record) override {
+    const size_t flushesBefore = console_.flushes.size();
+    const bool written = report_.step(record);
+    ++steps;
+    EXPECT_EQ(console_.flushes.size(), flushesBefore + 1) << "step " << steps;
+    if (console_.flushes.size() != flushesBefore + 1) return false;
+    EXPECT_TRUE(console_.flushes.back().ends_with("(iteration # for this step=" + formatLines("(I5)", {record.steps}).lines[0] + ")"))
+        << console_.flushes.back();
+    for (const char* name : {"KOR06.PRN", "KOR713.PRN", "KORPIED.PRN", "POPMEAN.PRN"}) {
+      const std::string bytes = readBytes(name);
+      EXPECT_TRUE(bytes.ends_with("\r\n")) << name << " after step " << steps;
+      if (headerLines_[name] == 0) headerLines_[name] = readCrLfLines(name).size() - 1;
+      EXPECT_EQ(readCrLfLines(name).size(), headerLines_[name] + static_cast<size_t>(steps)) << name;
+    }
+    return written;
+  }
+  int32_t steps = 0;
+
+ private:
+  ClassicReport& report_;
+  FlushedText& console_;
+  std::map<std::string, size_t> headerLines_;
+};
+
+}  // namespace
+
+TEST(ClassicReport, EveryStepIsOnDiskAndOnTheConsoleOnceItCompletes) {
+  // Nothing goes out line by line: one console flush per step, which ends with the step's
+  // line, and every result file ends with the step's complete line.
+  ScratchDirectory scratch;
+  FlushedText shown;
+  std::ostream out(&shown);
+  std::istringstream in;
+  Console console(in, out);
+  const FixedClock clock;
+  const RunParameters params = runInputs(18.0f, 10.0f, 40.0f, 6.0f, 12.01f, 2.0f, 10.0f, 0.01f);
+  const CrossSectionSet reviewed;
+  ClassicReport report(console, clock, params, reviewed);
+  CheckedReport checked(report, shown);
+  CalculationServices services{console, {}};
+  EXPECT_EQ(calculate(calculationInputs(params, reviewed), services, checked).status, CalculationStatus::Completed);
+  EXPECT_GT(checked.steps, 5);
 }

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 #include <sstream>
 
 #include "ionization/subshell_ionization.h"
+#include "tests/ionization/density_reference.h"
 #include "tests/support/captured_console.h"
 #include "text/console.h"
 
@@ -411,6 +415,53 @@ TEST(IonizationCrossSections, FiniteAndNonNegativeOverTheAcceptedInputs) {
                 << "ZP " << ZP << " ZT " << ZT << " E " << E << " electrons " << electrons << " group " << k;
             ASSERT_TRUE(std::isfinite(subshells.theta[k]));
           }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The densities and momentum-transfer integrals of every group, at the energy transfers of the
+// energy integral and at momentum transfers from the threshold to far up the Bethe ridge, keep
+// the bits of the formulas evaluated at every point (bare to 28 electrons, slow and fast,
+// light and heavy targets: every branch of the continuum and the double-precision rescue).
+TEST(SubshellIonization, SameBitsAsTheFormulasEvaluatedAtEveryPoint) {
+  struct Case {
+    float ZP, ZT, energy;
+    MeanPopulations mean;
+  };
+  const Case cases[] = {
+      {1.0f, 4.0f, 2.0f, {}},
+      {18.0f, 6.0f, 20.0f, {}},
+      {8.0f, 6.0f, 0.5f, populations(2.0f, 0.0f, 0.0f)},
+      {36.0f, 6.0f, 20.0f, populations(2.0f, 2.0f, 4.0f)},
+      {26.0f, 29.0f, 100.0f, populations(2.0f, 2.0f, 2.0f)},
+      {54.0f, 79.0f, 50.0f, populations(2.0f, 2.0f, 6.0f, 2.0f, 2.0f)},
+      {92.0f, 6.0f, 20.0f, populations(2.0f, 2.0f, 6.0f, 2.0f, 6.0f, 10.0f)},
+  };
+  for (const Case& c : cases) {
+    SubshellParameters subshells;
+    const auto groups = ionizationGroups(collision(c.ZP, c.ZT, c.energy, c.mean), subshells);
+    for (const IonizationGroup& g : groups) {
+      const float Z2 = g.Z * g.Z;
+      std::vector<float> W;
+      for (const float e : electronEnergyGrid) {
+        W.push_back(e / (Z2 * 13.6058f) + subshells.theta[g.kind] / static_cast<float>(g.n * g.n));
+      }
+      std::vector<float> D(W.size());
+      CapturedConsole captured;
+      subshellIonization(g, W, D, captured.console());
+      for (size_t j = 0; j < W.size(); ++j) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(D[j]), std::bit_cast<uint32_t>(reference::momentumIntegral(g, W[j])))
+            << "ZP " << c.ZP << " group " << g.kind << " W " << W[j];
+        for (const float Q : {W[j] * W[j] / (4.0f * g.eta), 1.0e-3f, 0.3f, W[j], 20.0f, 1.0e4f, 1.0e9f}) {
+          ASSERT_EQ(std::bit_cast<uint32_t>(ionizationIntegrand(g, W[j], Q)),
+                    std::bit_cast<uint32_t>(reference::integrand(g, W[j], Q)))
+              << "ZP " << c.ZP << " group " << g.kind << " W " << W[j] << " Q " << Q;
         }
       }
     }

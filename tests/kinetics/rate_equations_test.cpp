@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "kinetics/rate_equations.h"
 #include "kinetics/state_space.h"
@@ -149,6 +152,35 @@ TEST_F(RateEquationsTest, BitIdenticalToTheFormulasEvaluatedPerCall) {
     for (int32_t k = 1; k <= kEquations; ++k)
       ASSERT_EQ(std::bit_cast<uint32_t>(YDOT[k - 1]), std::bit_cast<uint32_t>(expected[k - 1]))
           << "trial " << trial << ", position " << k << ": " << YDOT[k - 1] << " vs " << expected[k - 1];
+  }
+}
+
+// The pattern of the reads: a changed population changes no row but those listed under it, and
+// those rows, evaluated alone by rateRhsRows, get the bits of the full evaluation.
+TEST_F(RateEquationsTest, OnlyTheRowsListedUnderAPopulationReadIt) {
+  for (int32_t trial = 0; trial < 5; ++trial) {
+    const RandomCase c = randomCase(engine);
+    bindRateEquations(c.rates, c.mean, equations);
+    const RateReaders& readers = equations.readers;
+    ASSERT_EQ(readers.start[0], 1);
+    const PopulationVector unperturbed = callRateRhs(equations, c.Y);
+    for (int32_t J = 1; J <= kEquations; ++J) {
+      const std::vector<int32_t> rows(readers.row.begin() + (readers.start[J - 1] - 1),
+                                      readers.row.begin() + (readers.start[J] - 1));
+      EXPECT_TRUE(std::adjacent_find(rows.begin(), rows.end(), std::greater_equal<>()) == rows.end())
+          << "rows of position " << J << " ascend without repeats";
+      EXPECT_TRUE(std::find(rows.begin(), rows.end(), J) != rows.end()) << "row " << J << " reads its own";
+      PopulationVector Y = c.Y;
+      Y[J - 1] += 0.5f;
+      const PopulationVector full = callRateRhs(equations, Y);
+      PopulationVector some = unperturbed;
+      int32_t N = kEquations;
+      float T = 0.0f;
+      rateRhsRows(N, T, Y.data(), static_cast<int32_t>(rows.size()), rows.data(), some.data(), &equations);
+      for (int32_t k = 1; k <= kEquations; ++k)
+        ASSERT_EQ(std::bit_cast<uint32_t>(some[k - 1]), std::bit_cast<uint32_t>(full[k - 1]))
+            << "trial " << trial << ", position " << J << " changed, row " << k;
+    }
   }
 }
 

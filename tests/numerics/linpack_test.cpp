@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "numerics/linpack.h"
@@ -130,6 +134,34 @@ TEST(Snrm2Test, NormWithoutUnderflowOrOverflow) {
   const std::vector<float> strided = {3.0f, 99.0f, 4.0f, 99.0f};
   EXPECT_EQ(SNRM2(2, strided.data(), 2), 5.0f);
   EXPECT_EQ(SNRM2(0, strided.data(), 1), 0.0f);
+}
+
+// Zeros, of either sign, change no phase of the pass: the norm of the non-zero elements alone,
+// with the HITEST of the whole vector, is the whole vector's, bit for bit.
+TEST(Snrm2Test, NonzerosAloneGiveTheNormOfTheWholeVector) {
+  std::mt19937 engine(7);
+  // Magnitudes of every phase for N = 400 (HITEST = CUTHI/400, about 3.3e16), and infinity.
+  const float magnitudes[] = {1.0e-25f, 3.0e-17f, 1.0f, 2.5e3f, 1.0e16f, 4.0e16f, 1.0e30f,
+                              std::numeric_limits<float>::infinity()};
+  std::uniform_int_distribution<size_t> magnitude(0, std::size(magnitudes) - 2);
+  std::uniform_real_distribution<float> mantissa(-2.0f, 2.0f);
+  std::bernoulli_distribution zero(0.8), withInfinity(0.003);
+  for (int32_t trial = 0; trial < 200; ++trial) {
+    std::vector<float> whole(400);
+    std::vector<float> nonzeros;
+    for (float& x : whole) {
+      if (zero(engine)) {
+        x = mantissa(engine) < 0.0f ? -0.0f : 0.0f;
+        continue;
+      }
+      x = withInfinity(engine) ? magnitudes[std::size(magnitudes) - 1] : mantissa(engine) * magnitudes[magnitude(engine)];
+      nonzeros.push_back(x);
+    }
+    const float expected = SNRM2(400, whole.data(), 1);
+    const float alone = SNRM2Nonzeros(400, static_cast<int32_t>(nonzeros.size()), nonzeros.data());
+    EXPECT_EQ(std::bit_cast<uint32_t>(alone), std::bit_cast<uint32_t>(expected)) << "trial " << trial;
+  }
+  EXPECT_EQ(SNRM2Nonzeros(400, 0, nullptr), 0.0f);
 }
 
 TEST(SgefaTest, FactorsWithPivotingAndNegatedMultipliers) {

@@ -3,7 +3,9 @@
 // Jacobians, implicit forms, one-step mode, and root finding through QDIFF.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -383,8 +385,102 @@ TEST(OdeRoutines, JacobianIncrementTakesTheSignBitOfTheSlope) {
     int32_t IPVT[1] = {0};
     bool IER = false;
     SDPST(EL.data(), recordingDecay, nullptr, H, IMPL, nullptr, MATDIM, MITER, ML, MU, N, NDE, NQ, SAVE2, T, nullptr,
-          Y, YH, YWT, UROUND, NFE, NJE, A, DFDY, FAC, IER, IPVT, SAVE1, ISWFLG, BND, JSTATE, nullptr);
+          Y, YH, YWT, UROUND, NFE, NJE, A, DFDY, FAC, IER, IPVT, SAVE1, ISWFLG, BND, JSTATE, nullptr, nullptr);
     EXPECT_EQ(lastPerturbedY < 0.5f, std::signbit(slope)) << "slope " << slope;
     EXPECT_EQ(Y[0], 0.5f) << "the perturbed component is restored";
   }
+}
+
+namespace {
+
+// A sparse right-hand side of six rows; row I reads the components its formula names.
+float sparseRow(int32_t I, const float* Y) {
+  switch (I) {
+    case 1: return -2.0f * Y[0] + Y[1];
+    case 2: return Y[0] - 3.0f * Y[1] + 0.5f * Y[2] * Y[2];
+    case 3: return -Y[2] + 4.0f * Y[5];
+    case 4: return 2.0f * Y[3];
+    case 5: return Y[3] - Y[4] * Y[4];
+    default: return 0.25f * Y[1] - Y[5];
+  }
+}
+void sparseRhs(int32_t& N, float&, float* Y, float* YDOT, void*) {
+  for (int32_t I = 1; I <= N; ++I) YDOT[I - 1] = sparseRow(I, Y);
+}
+void sparseRows(int32_t&, float&, float* Y, int32_t NROW, const int32_t* ROWS, float* YDOT, void*) {
+  for (int32_t n = 0; n < NROW; ++n) YDOT[ROWS[n] - 1] = sparseRow(ROWS[n], Y);
+}
+// The rows reading Y(1) .. Y(6).
+constexpr int32_t kStart[7] = {1, 3, 6, 8, 10, 11, 13};
+constexpr int32_t kRows[12] = {1, 2, 1, 2, 6, 2, 3, 4, 5, 5, 3, 6};
+const OdeRhsStructure kSparseStructure{sparseRows, kStart, kRows};
+
+// Everything SDPST leaves behind for the finite-difference Jacobian of sparseRhs at Y.
+struct JacobianOutcome {
+  std::vector<float> DFDY, FAC, SAVE1, Y;
+  std::vector<int32_t> IPVT;
+  float BND = 0.0f;
+  int32_t NFE = 0, JSTATE = 0;
+  bool IER = false;
+};
+
+JacobianOutcome differenceJacobian(std::vector<float> Y, std::vector<float> YWT,
+                                   const OdeRhsStructure* structure) {
+  int32_t N = 6, NDE = 6, NQ = 2, MATDIM = 6, MITER = 2, IMPL = 0, ML = 0, MU = 0, ISWFLG = 3, NJE = 0;
+  float H = 0.05f, T = 0.0f, UROUND = 1.19E-07f;
+  std::vector<float> EL(13 * 12, 1.0f), YH(6 * 3, 0.0f), SAVE2(6), A(36);
+  for (int32_t I = 0; I < N; ++I) {
+    YH[I] = Y[I];
+    YH[2 * 6 + I] = I % 2 == 0 ? -0.0f : 1.0e-3f;  // the slopes give the increments their signs
+  }
+  sparseRhs(N, T, Y.data(), SAVE2.data(), nullptr);
+  JacobianOutcome out;
+  out.DFDY.assign(36, 0.0f);
+  out.FAC.assign(6, 1.0e-3f);
+  out.SAVE1.assign(6, 0.0f);
+  out.IPVT.assign(6, 0);
+  SDPST(EL.data(), sparseRhs, nullptr, H, IMPL, nullptr, MATDIM, MITER, ML, MU, N, NDE, NQ, SAVE2.data(), T, nullptr,
+        Y.data(), YH.data(), YWT.data(), UROUND, out.NFE, NJE, A.data(), out.DFDY.data(), out.FAC.data(), out.IER,
+        out.IPVT.data(), out.SAVE1.data(), ISWFLG, out.BND, out.JSTATE, nullptr, structure);
+  out.Y = Y;
+  return out;
+}
+
+std::vector<uint32_t> bitsOf(const std::vector<float>& values) {
+  std::vector<uint32_t> bits;
+  for (const float v : values) bits.push_back(std::bit_cast<uint32_t>(v));
+  return bits;
+}
+
+}  // namespace
+
+TEST(OdeRoutines, JacobianOfTheReadingRowsIsTheFullEvaluation) {
+  // Every result of the finite-difference Jacobian is the full evaluation's: the factored
+  // matrix, pivots, increments, norm bound, the last perturbed F in SAVE1 and the count of F
+  // evaluations; also where an infinite F(Y) or a zero increment fills the matrix with NaN.
+  struct Case {
+    const char* what;
+    std::vector<float> Y, YWT;
+  };
+  const std::vector<float> weights(6, 1.0e-4f);
+  const Case cases[] = {
+      {"regular", {0.3f, -0.2f, 0.7f, 0.05f, 1.5f, -0.0f}, weights},
+      {"zero rows", {0.0f, 0.0f, 0.7f, 0.0f, 0.0f, 0.0f}, weights},
+      {"infinite F(Y)", {0.3f, -0.2f, 0.7f, 3.0e38f, 1.5f, 0.4f}, weights},
+      {"zero increment", {0.3f, -0.2f, 0.0f, 0.05f, 1.5f, 0.4f}, {1.0e-4f, 1.0e-4f, 0.0f, 1.0e-4f, 1.0e-4f, 1.0e-4f}},
+  };
+  for (const Case& c : cases) {
+    const JacobianOutcome full = differenceJacobian(c.Y, c.YWT, nullptr);
+    const JacobianOutcome structured = differenceJacobian(c.Y, c.YWT, &kSparseStructure);
+    EXPECT_EQ(bitsOf(structured.DFDY), bitsOf(full.DFDY)) << c.what;
+    EXPECT_EQ(structured.IPVT, full.IPVT) << c.what;
+    EXPECT_EQ(bitsOf(structured.FAC), bitsOf(full.FAC)) << c.what;
+    EXPECT_EQ(bitsOf(structured.SAVE1), bitsOf(full.SAVE1)) << c.what;
+    EXPECT_EQ(bitsOf(structured.Y), bitsOf(c.Y)) << c.what;
+    EXPECT_EQ(std::bit_cast<uint32_t>(structured.BND), std::bit_cast<uint32_t>(full.BND)) << c.what;
+    EXPECT_EQ(structured.NFE, full.NFE) << c.what;
+    EXPECT_EQ(structured.IER, full.IER) << c.what;
+    EXPECT_EQ(structured.JSTATE, full.JSTATE) << c.what;
+  }
+  EXPECT_TRUE(std::isnan(differenceJacobian(cases[2].Y, cases[2].YWT, &kSparseStructure).BND));
 }

@@ -3,7 +3,9 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "tests/support/flushed_text.h"
 #include "text/console.h"
 
 namespace {
@@ -37,6 +39,22 @@ TEST_F(ConsoleTest, SeparationIsEmittedWhenTheNewLineBegins) {
     console.write(c.format);
     EXPECT_EQ(out.str(), std::string("first") + c.bytes) << c.format;
   }
+}
+
+TEST(ConsoleOutput, GoesOutWhenFlushedBeforeInputIsReadAndAtTheEnd) {
+  FlushedText shown;
+  std::ostream out(&shown);
+  std::istringstream in("y\n");
+  Console console(in, out);
+  console.write("(' one')");
+  console.write("(' two')");
+  EXPECT_TRUE(shown.flushes.empty());
+  console.flush();
+  console.write("(' ready? ',\\)");
+  EXPECT_TRUE(console.askYes());  // the prompt is shown before the program waits
+  console.write("(' last')");
+  console.finish();
+  EXPECT_EQ(shown.flushes, (std::vector<std::string>{"one\r\ntwo", "\r\nready? ", "\r\nlast\r\n"}));
 }
 
 TEST_F(ConsoleTest, TheFirstLineOfTheProcessHasNoLineFeedBeforeIt) {

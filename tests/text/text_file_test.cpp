@@ -18,7 +18,9 @@ std::string fileBytes(const std::string& name) {
 class TextFileTest : public ::testing::Test {
  protected:
   void TearDown() override { std::filesystem::remove(name_); }
-  const std::string name_ = ::testing::TempDir() + "text_file_test.prn";
+  // One file per test: ctest runs the tests of this fixture in parallel processes.
+  const std::string name_ =
+      ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".prn";
 };
 
 TEST_F(TextFileTest, WritesLinesWithCarriageReturnAndLineFeed) {
