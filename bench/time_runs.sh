@@ -52,7 +52,9 @@ run_once() {
   local build=$1 run=$2
   cp "$folder/$run.dat" ruziri.dat
   local TIMEFORMAT='%3R %3U %3S'
-  { time "$build" < "$folder/$run.in" > /dev/null 2>&1; } 2> "$folder/time"
+  # krfine ends on an integrator failure (a non-zero status) part of the way through; its time
+  # up to there is what is measured.
+  { time "$build" < "$folder/$run.in" > /dev/null 2>&1 || true; } 2> "$folder/time"
   awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$folder/time"
 }
 
