@@ -1,9 +1,9 @@
 #include "cli/case_template.h"
 
-#include "cli/case.h"
-#include "cli/elements.h"
-#include "cli/reference_entries.h"
-#include "cli/strings.h"
+#include "case/case.h"
+#include "case/elements.h"
+#include "case/reference_entries.h"
+#include "case/strings.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "cli/plots.h"
 #include "cli/run_command.h"
 #include "cli/scan.h"
-#include "cli/summary.h"
+#include "analysis/summary.h"
 #include "input/exit_status.h"
 
 namespace {

@@ -1,10 +1,9 @@
 #include "cli/output_folder.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "cli/gnuplot_script.h"
-#include "cli/tables.h"
+#include "analysis/tables.h"
 #include "driver/result_files.h"
 
 namespace {
@@ -65,15 +64,6 @@ std::optional<Problem> prepareOutputFolder(const std::filesystem::path& folder) 
     if (error) {
       return fileProblem(path, "a file of an earlier run cannot be removed", error);
     }
-  }
-  return std::nullopt;
-}
-
-std::optional<Problem> writeTextFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text << std::flush;
-  if (!file) {
-    return Problem{ProblemKind::kFileProblem, path.string() + ": cannot be written"};
   }
   return std::nullopt;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/problem.h"
+#include "case/problem.h"
 
 // The names of the files that a run may write into its folder: the four tables, summary.json,
 // the six classic result files, the classic quadrature diagnostics messerr.fil, and the
@@ -21,6 +21,3 @@ std::filesystem::path defaultOutputFolder(const std::string& casePath);
 // Creates the folder (and its parents) if needed and removes the run output files in it. A
 // folder that cannot be made, or a file that cannot be removed, is a file problem.
 std::optional<Problem> prepareOutputFolder(const std::filesystem::path& folder);
-
-// Writes a whole text file (summary.json, a case template) in one go.
-std::optional<Problem> writeTextFile(const std::filesystem::path& path, const std::string& text);

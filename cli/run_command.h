@@ -5,11 +5,12 @@
 #include <iosfwd>
 #include <optional>
 
-#include "cli/case.h"
+#include "case/case.h"
 #include "cli/plots.h"
-#include "cli/problem.h"
+#include "case/problem.h"
 #include "cli/run_options.h"
-#include "cli/summary.h"
+#include "analysis/summary.h"
+#include "analysis/case_run.h"
 #include "driver/calculation.h"
 
 // The exit status of a problem of the command line.
@@ -21,29 +22,6 @@ Outcome<CaseSettings> caseSettingsOf(const RunOptions& options);
 // The case the file and the options of a run describe, resolved and checked; a case with a
 // [scan] section is for `korvel scan`.
 Outcome<CaseInputs> caseOf(const RunOptions& options);
-
-// The calculation's inputs of a case: the classic record in the calculation's units, a stopping
-// table with all its rows.
-CalculationInputs calculationInputsOf(const CaseInputs& inputs);
-
-// What one calculation of a case gave: how it ended and, when it completed, its summary.
-struct CaseRun {
-  CalculationOutcome outcome;
-  std::optional<RunSummary> summary;
-  std::optional<Problem> problem;  // a file that could not be written, or a summary rule refused
-};
-
-// Settings of a calculation of a case beyond its inputs.
-struct CaseRunSettings {
-  std::filesystem::path folder;  // the output folder, prepared
-  double equilibriumTolerance = kDefaultEquilibriumTolerance;
-  std::optional<int32_t> best;
-  bool progress = false;  // a progress bar on the error stream
-};
-
-// Calculates the case into the prepared folder: the four tables as the run goes, summary.json,
-// and the classic files (and their quadrature diagnostics) when the case asks for them.
-CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings, std::ostream& err);
 
 // The exit status of a calculation's end.
 int exitStatusOf(const CalculationOutcome& outcome);

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "cli/reference_entries.h"
+#include "case/reference_entries.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/case.h"
-#include "cli/problem.h"
-#include "cli/run_analysis.h"
+#include "case/case.h"
+#include "case/problem.h"
+#include "analysis/run_analysis.h"
 
 struct RunOptions {
   std::string casePath;      // empty: the case is given by options alone

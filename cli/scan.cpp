@@ -13,13 +13,13 @@
 #include <sstream>
 #include <thread>
 
-#include "cli/elements.h"
+#include "case/elements.h"
 #include "cli/gnuplot_script.h"
 #include "cli/output_folder.h"
 #include "cli/run_command.h"
 #include "cli/scan_plots.h"
-#include "cli/strings.h"
-#include "cli/summary_json.h"
+#include "case/strings.h"
+#include "analysis/summary_json.h"
 #include "input/exit_status.h"
 
 namespace {
@@ -179,8 +179,7 @@ PointResult runPoint(const CaseSettings& base, const ScanPlan& plan, const ScanP
     result.message = problem->message;
     return result;
   }
-  std::ostringstream unused;
-  CaseRun run = calculateCase(*result.inputs, settings, unused);
+  CaseRun run = calculateCase(*result.inputs, settings);
   if (run.problem) {
     result.exitStatus = exitStatusOf(run.problem->kind);
     result.message = run.problem->message;

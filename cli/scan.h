@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/problem.h"
+#include "case/problem.h"
 #include "cli/run_options.h"
 #include "cli/scan_axes.h"
 

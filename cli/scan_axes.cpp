@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "cli/elements.h"
-#include "cli/strings.h"
+#include "case/elements.h"
+#include "case/strings.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/case.h"
-#include "cli/problem.h"
+#include "case/case.h"
+#include "case/problem.h"
 
 enum class ScanAxisKind { kEnergy, kTarget, kCharge, kThickness };
 

@@ -1,5 +1,6 @@
 # Fails when a folder includes a header of a folder it may not use. The layers, bottom first:
-# text, numerics, kinetics, ionization, crosssections, input, then setup and driver, then cli;
+# text, numerics, kinetics, ionization, crosssections, input, then setup and driver, then the
+# command line's and the Python module's library layers case and analysis, then cli;
 # a folder may use the folders listed for it, and its own.
 set(allowed_text "")
 set(allowed_numerics text)
@@ -9,10 +10,26 @@ set(allowed_crosssections text numerics kinetics ionization)
 set(allowed_input text numerics kinetics)
 set(allowed_setup text input)
 set(allowed_driver text numerics kinetics ionization crosssections input)
-set(allowed_cli text numerics kinetics ionization crosssections input driver)
-set(layers text numerics kinetics ionization crosssections input setup driver cli)
+set(allowed_case text numerics kinetics input)
+set(allowed_analysis text numerics kinetics ionization crosssections input driver case)
+set(allowed_cli text numerics kinetics ionization crosssections input driver case analysis)
+set(layers text numerics kinetics ionization crosssections input setup driver case analysis cli)
 
+# Every folder of sources is a layer of the list.
 set(violations "")
+file(GLOB folders LIST_DIRECTORIES true ${SOURCE_DIR}/*)
+foreach(path ${folders})
+  get_filename_component(folder ${path} NAME)
+  if(NOT IS_DIRECTORY ${path} OR folder MATCHES "^(tests|bench|fuzz|docs|data|build.*|\\..*)$")
+    continue()
+  endif()
+  file(GLOB sources ${path}/*.h ${path}/*.cpp)
+  list(FIND layers ${folder} position)
+  if(sources AND position EQUAL -1)
+    string(APPEND violations "\n  ${folder}/: a folder of sources that is no layer of the list")
+  endif()
+endforeach()
+
 foreach(folder ${layers})
   file(GLOB files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(path ${files})

@@ -1,14 +1,14 @@
-#include "cli/case.h"
+#include "case/case.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "cli/case_file.h"
+#include "case/case_file.h"
 #include "cli/case_template.h"
-#include "cli/elements.h"
+#include "case/elements.h"
 #include "input/parameter_file.h"
-#include "tests/cli/outcome.h"
+#include "tests/support/outcome.h"
 #include "tests/support/program_folder.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/case_file.h"
-#include "tests/cli/outcome.h"
+#include "case/case_file.h"
+#include "tests/support/outcome.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/outcome.h"
+#include "tests/support/outcome.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "cli/elements.h"
+#include "case/elements.h"
 
 #include <array>
 
-#include "cli/strings.h"
+#include "case/strings.h"
 
 // Sources of the figures:
 // - standard atomic weights: the abridged standard atomic weights of IUPAC's Commission on

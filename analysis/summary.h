@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/case.h"
-#include "cli/problem.h"
-#include "cli/run_analysis.h"
-#include "cli/run_records.h"
+#include "case/case.h"
+#include "case/problem.h"
+#include "analysis/run_analysis.h"
+#include "analysis/run_records.h"
 
 // The program version that summary.json names.
 const char* korvelVersion();

@@ -1,9 +1,9 @@
-#include "cli/tables.h"
+#include "analysis/tables.h"
 
-#include "cli/case.h"
-#include "cli/reference_entries.h"
-#include "cli/run_analysis.h"
-#include "cli/strings.h"
+#include "case/case.h"
+#include "case/reference_entries.h"
+#include "analysis/run_analysis.h"
+#include "case/strings.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/case.h"
-#include "cli/problem.h"
+#include "case/case.h"
+#include "case/problem.h"
 
 // Reads the case file at `path`; a file that cannot be read is a file problem.
 Outcome<CaseSettings> readCaseFile(const std::filesystem::path& path);

@@ -1,9 +1,9 @@
-#include "cli/run_analysis.h"
+#include "analysis/run_analysis.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "cli/strings.h"
+#include "case/strings.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/case.h"
-#include "cli/run_records.h"
+#include "case/case.h"
+#include "analysis/run_records.h"
 
 inline constexpr double kLargestZOverV = 2.0;
 inline constexpr float kLimitFraction = 0.1f;  // percent of the ions with 28 electrons

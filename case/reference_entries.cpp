@@ -1,6 +1,6 @@
-#include "cli/reference_entries.h"
+#include "case/reference_entries.h"
 
-#include "cli/strings.h"
+#include "case/strings.h"
 
 const std::array<const char*, kReferenceEntries> kReferenceEntryColumns = {
     "mec_1s_1e-20cm2",      "mec_2s_1e-20cm2",      "mec_2p_1e-20cm2",

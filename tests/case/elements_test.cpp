@@ -1,4 +1,4 @@
-#include "cli/elements.h"
+#include "case/elements.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The JSON pieces the run summary and the scan table share.
 #include <nlohmann/json.hpp>
 
-#include "cli/case.h"
+#include "case/case.h"
 
 using Json = nlohmann::ordered_json;
 

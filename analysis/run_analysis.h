@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/case.h"
-#include "cli/problem.h"
-#include "cli/run_records.h"
+#include "case/case.h"
+#include "case/problem.h"
+#include "analysis/run_records.h"
 
 struct ChargeMoments {
   double mean = 0.0;   // mean charge

@@ -1,8 +1,8 @@
-#include "cli/tables.h"
+#include "analysis/tables.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/cli/run_fixtures.h"
+#include "tests/support/run_fixtures.h"
 #include "tests/support/program_folder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/case_file.h"
+#include "case/case_file.h"
 
 #include <toml++/toml.h>
 
@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "cli/reference_entries.h"
-#include "cli/strings.h"
+#include "case/reference_entries.h"
+#include "case/strings.h"
 
 namespace {
 

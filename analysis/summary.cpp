@@ -1,12 +1,12 @@
-#include "cli/summary.h"
+#include "analysis/summary.h"
 
 #include <cstdlib>
 
-#include "cli/elements.h"
-#include "cli/reference_entries.h"
-#include "cli/strings.h"
-#include "cli/summary_json.h"
-#include "cli/validity.h"
+#include "case/elements.h"
+#include "case/reference_entries.h"
+#include "case/strings.h"
+#include "analysis/summary_json.h"
+#include "analysis/validity.h"
 
 double jsonNumber(float value) { return std::strtod(shortestText(value).c_str(), nullptr); }
 

@@ -1,12 +1,12 @@
-#include "cli/summary.h"
+#include "analysis/summary.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "cli/validity.h"
-#include "tests/cli/outcome.h"
-#include "tests/cli/run_fixtures.h"
+#include "analysis/validity.h"
+#include "tests/support/outcome.h"
+#include "tests/support/run_fixtures.h"
 
 namespace {
 

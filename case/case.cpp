@@ -1,10 +1,10 @@
-#include "cli/case.h"
+#include "case/case.h"
 
 #include <algorithm>
 
-#include "cli/elements.h"
-#include "cli/stopping_table.h"
-#include "cli/strings.h"
+#include "case/elements.h"
+#include "case/stopping_table.h"
+#include "case/strings.h"
 #include "input/input_checks.h"
 
 namespace {

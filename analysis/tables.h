@@ -19,8 +19,8 @@
 #include <optional>
 #include <string>
 
-#include "cli/problem.h"
-#include "cli/run_records.h"
+#include "case/problem.h"
+#include "analysis/run_records.h"
 
 enum RunTable { kFractionsTable, kConfigurationsTable, kPopulationsTable, kCrossSectionsTable, kRunTables };
 

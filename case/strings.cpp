@@ -1,4 +1,4 @@
-#include "cli/strings.h"
+#include "case/strings.h"
 
 #include <array>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "cli/stopping_table.h"
+#include "case/stopping_table.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "cli/strings.h"
+#include "case/strings.h"
 
 namespace {
 

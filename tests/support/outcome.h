@@ -3,7 +3,7 @@
 // message and gives a default value.
 #include <gtest/gtest.h>
 
-#include "cli/problem.h"
+#include "case/problem.h"
 
 template <typename T>
 T valueOf(const Outcome<T>& outcome) {

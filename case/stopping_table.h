@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/case.h"
-#include "cli/problem.h"
+#include "case/case.h"
+#include "case/problem.h"
 
 // Reads the table file at `path`. Columns are separated by blanks, tabs or a comma; empty lines
 // and lines starting with '#' are skipped. At least two rows, positive values, energies rising

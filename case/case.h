@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/problem.h"
+#include "case/problem.h"
 #include "input/calculation_inputs.h"
 #include "input/run_parameters.h"
 #include "kinetics/cross_section_set.h"

@@ -1,8 +1,8 @@
-#include "cli/run_analysis.h"
+#include "analysis/run_analysis.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/cli/run_fixtures.h"
+#include "tests/support/run_fixtures.h"
 
 namespace {
 

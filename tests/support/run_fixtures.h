@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/run_records.h"
+#include "analysis/run_records.h"
 
 // A row of a projectile of atomic number ZP at `thickness` (µg/cm²) holding the given
 // (charge, percent) pairs.

@@ -1,9 +1,9 @@
-#include "cli/validity.h"
+#include "analysis/validity.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "cli/strings.h"
+#include "case/strings.h"
 
 namespace {
 
