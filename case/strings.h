@@ -13,3 +13,7 @@ std::string fixedText(double value, int decimals);
 
 // True when the two names differ at most in the case of ASCII letters.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
+
+// The text with every byte that does not belong to a well-formed UTF-8 sequence replaced by
+// U+FFFD, so that messages quoting a file name or a file's bytes can go into JSON and CSV.
+std::string validUtf8(std::string_view text);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <string>
 
 #include "cli/case_template.h"
@@ -61,10 +62,32 @@ void addScanOptions(CLI::App& scan, ScanOptions& options) {
   addAxis("--target", options.axes.target, "Target elements: C,Al,Cu,Au (symbols or Z)");
   addAxis("--charge", options.axes.charge, "Incident charges: 20,22 or 20:26");
   addAxis("--thickness", options.axes.thickness, "Target thicknesses in mg/cm²: 0.1,0.5,1,5");
-  scan.add_option("--jobs", options.jobs, "Points calculated side by side (default: the machine's cores)")
+  scan.add_option("--jobs", options.jobs,
+                  "Points calculated side by side (default and at most: the machine's cores)")
       ->check(CLI::PositiveNumber);
   scan.add_option("--shard", options.shard, "Calculate every N-th point from the K-th only, into its own folder")
       ->type_name("K/N");
+  scan.add_option_function<std::string>(
+          "--points", [&options](const std::string& kind) { options.pointFolders = kind == "folders"; },
+          "folders: each point's files in a folder of its own; summary: scan.csv and scan.json alone")
+      ->check(CLI::IsMember({"folders", "summary"}))
+      ->default_str("folders");
+}
+
+// The options of a scan that change its points' results, as given ("--min-step=2\n" …): those
+// of a case, not the axes (scan.json records their values), the output, the threads or the shard.
+std::string resultOptionsText(const CLI::App& scan) {
+  static const std::set<std::string> kOthers = {"case", "--energy", "--target", "--charge", "--thickness",
+                                                "--output", "--quiet", "--plot", "--jobs", "--shard",
+                                                "--points", "--help", "--best", "--equilibrium-tolerance"};
+  std::string text;
+  for (const CLI::Option* option : scan.get_options()) {
+    if (option->count() == 0 || kOthers.count(option->get_name()) > 0) continue;
+    text += option->get_name() + "=";
+    for (const std::string& value : option->results()) text += value + " ";
+    text += "\n";
+  }
+  return text;
 }
 
 }  // namespace
@@ -115,7 +138,10 @@ int runCommandLine(int argc, char** argv) {
   }
   if (*run) return runCommand(runOptions, std::cout, std::cerr);
   if (*plot) return plotCommand(plotFolder, plotFormats);
-  if (*scan) return scanCommand(scanOptions, std::cout, std::cerr);
+  if (*scan) {
+    scanOptions.resultOptions = resultOptionsText(*scan);
+    return scanCommand(scanOptions, std::cout, std::cerr);
+  }
   if (*merge) return mergeCommand(mergeFolders, mergeOutput, std::cerr);
   return initCommand(initPath);
 }

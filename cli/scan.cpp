@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <ostream>
@@ -17,149 +18,13 @@
 #include "cli/gnuplot_script.h"
 #include "cli/output_folder.h"
 #include "cli/run_command.h"
+#include "cli/scan_folder.h"
 #include "cli/scan_plots.h"
-#include "case/strings.h"
-#include "analysis/summary_json.h"
 #include "input/exit_status.h"
 
 namespace {
 
-constexpr const char* kScanTable = "scan.csv";
-constexpr const char* kScanJson = "scan.json";
-
-// How one point of the scan ended.
-struct PointResult {
-  int exitStatus = kExitSuccess;
-  std::string message;              // why it failed
-  std::optional<CaseInputs> inputs;  // when the case resolved
-  std::optional<RunSummary> summary;
-};
-
-const char* statusWord(int exitStatus) {
-  switch (exitStatus) {
-    case kExitSuccess: return "ok";
-    case kExitInputError: return "input error";
-    case kExitRefused: return "refused";
-    case kExitIntegrationFailure: return "integration failure";
-    default: return "file error";
-  }
-}
-
-// A message as one CSV field: quoted, its quotes doubled, its lines joined with "; "; nothing
-// for no message.
-std::string csvText(const std::string& text) {
-  if (text.empty()) return "";
-  std::string field = "\"";
-  for (const char c : text) {
-    if (c == '"') {
-      field += "\"\"";
-    } else if (c == '\n') {
-      if (field.size() > 1 && &c != &text.back()) field += "; ";
-    } else {
-      field += c;
-    }
-  }
-  return field + "\"";
-}
-
-// The charge state with the largest exit fraction, and that fraction.
-ChargeMaximum dominantCharge(const RunSummary& summary) {
-  const auto& F = summary.exit.fractions;
-  const auto largest = std::max_element(F.begin(), F.end());
-  return {summary.inputs.projectile.Z - static_cast<int32_t>(largest - F.begin()), *largest, summary.exit.thickness};
-}
-
-// Everything of one scan that its table and JSON describe.
-struct ScanPlan {
-  std::string casePath;
-  std::vector<ScanAxis> axes;
-  std::vector<ScanPoint> points;  // this shard's
-  size_t total = 0;               // points of the whole scan
-  std::optional<int32_t> best;
-  double tolerance = kDefaultEquilibriumTolerance;
-  std::optional<Shard> shard;
-};
-
-std::string tableHeader(const ScanPlan& plan) {
-  std::string header = "point";
-  for (const ScanAxis& axis : plan.axes) header += std::string(",") + axisColumn(axis.kind);
-  header += ",status,final_energy_MeV_u,qmean_out,width,equilibrium_ug_cm2,dominant_charge,dominant_fraction";
-  if (plan.best) header += ",best_thickness_ug_cm2,best_fraction";
-  return header + ",message\n";
-}
-
-std::string tableRow(const ScanPlan& plan, const ScanPoint& point, const PointResult& result) {
-  std::string row = std::to_string(point.number);
-  for (size_t i = 0; i < plan.axes.size(); ++i) row += "," + plan.axes[i].values[point.at[i]];
-  row += std::string(",") + statusWord(result.exitStatus);
-  if (result.summary) {
-    const RunSummary& s = *result.summary;
-    const ChargeMaximum dominant = dominantCharge(s);
-    row += "," + shortestText(s.exit.energy) + "," + shortestText(s.exitMoments.mean) + "," +
-           shortestText(s.exitMoments.width) + "," +
-           (s.equilibrium.thickness ? shortestText(*s.equilibrium.thickness) : "") + "," +
-           std::to_string(dominant.charge) + "," + shortestText(dominant.fraction);
-    if (plan.best) row += "," + shortestText(s.best->thickness) + "," + shortestText(s.best->fraction);
-  } else {
-    row += ",,,,,,";
-    if (plan.best) row += ",,";
-  }
-  return row + "," + csvText(result.message) + "\n";
-}
-
-Json axisValueJson(const ScanAxis& axis, const std::string& value) {
-  switch (axis.kind) {
-    case ScanAxisKind::kTarget: return value;
-    case ScanAxisKind::kCharge: return std::stoi(value);
-    default: return jsonNumber(std::stof(value));
-  }
-}
-
-Json pointJson(const ScanPlan& plan, const ScanPoint& point, const PointResult& result) {
-  Json json = {{"point", point.number}, {"folder", pointFolderName(plan.axes, point)}};
-  for (size_t i = 0; i < plan.axes.size(); ++i) {
-    json[axisColumn(plan.axes[i].kind)] = axisValueJson(plan.axes[i], plan.axes[i].values[point.at[i]]);
-  }
-  json["status"] = statusWord(result.exitStatus);
-  json["message"] = result.message;
-  if (result.summary) {
-    const RunSummary& s = *result.summary;
-    const ChargeMaximum dominant = dominantCharge(s);
-    json["final_energy_MeV_u"] = jsonNumber(s.exit.energy);
-    json["qmean_out"] = s.exitMoments.mean;
-    json["width"] = s.exitMoments.width;
-    json["equilibrium_ug_cm2"] = s.equilibrium.thickness ? Json(jsonNumber(*s.equilibrium.thickness)) : Json(nullptr);
-    json["dominant"] = {{"charge", dominant.charge}, {"fraction", jsonNumber(dominant.fraction)}};
-    if (s.best) {
-      json["best"] = {{"charge", s.best->charge},
-                      {"thickness_ug_cm2", jsonNumber(s.best->thickness)},
-                      {"fraction", jsonNumber(s.best->fraction)}};
-    }
-  }
-  if (result.inputs) json["inputs"] = inputsJson(*result.inputs);
-  return json;
-}
-
-// The scan's JSON around its points (in point order).
-Json scanJson(const ScanPlan& plan, Json points) {
-  Json axes = Json::object();
-  for (const ScanAxis& axis : plan.axes) {
-    Json values = Json::array();
-    for (const std::string& value : axis.values) values.push_back(axisValueJson(axis, value));
-    axes[axisColumn(axis.kind)] = values;
-  }
-  Json json = {{"version", korvelVersion()},
-               {"case", plan.casePath},
-               {"axes", axes},
-               {"best_charge", plan.best ? Json(*plan.best) : Json(nullptr)},
-               {"equilibrium_tolerance_pp", plan.tolerance},
-               {"points_total", plan.total}};
-  if (plan.shard) json["shard"] = {{"index", plan.shard->index}, {"count", plan.shard->count}};
-  json["points"] = std::move(points);
-  return json;
-}
-
-// Runs one point into its folder under `folder`.
+// Runs one point: into its folder under `folder`, or in memory alone for an empty `folder`.
 PointResult runPoint(const CaseSettings& base, const ScanPlan& plan, const ScanPoint& point,
                      const std::filesystem::path& folder) {
   PointResult result;
@@ -171,10 +36,10 @@ PointResult runPoint(const CaseSettings& base, const ScanPlan& plan, const ScanP
   }
   result.inputs = std::get<CaseInputs>(std::move(resolved));
   CaseRunSettings settings;
-  settings.folder = folder / pointFolderName(plan.axes, point);
+  if (!folder.empty()) settings.folder = folder / pointFolderName(plan.axes, point);
   settings.equilibriumTolerance = plan.tolerance;
   settings.best = plan.best;
-  if (std::optional<Problem> problem = prepareOutputFolder(settings.folder)) {
+  if (std::optional<Problem> problem = folder.empty() ? std::nullopt : prepareOutputFolder(settings.folder)) {
     result.exitStatus = exitStatusOf(problem->kind);
     result.message = problem->message;
     return result;
@@ -192,66 +57,152 @@ PointResult runPoint(const CaseSettings& base, const ScanPlan& plan, const ScanP
   return result;
 }
 
-// Points done of all, and the time left at the pace so far, on a terminal.
-void showProgress(std::ostream& err, size_t done, size_t total, std::chrono::steady_clock::time_point start) {
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  err << "\r[scan] " << done << " of " << total << " points";
-  if (done > 0 && done < total) {
-    err << ", about " << static_cast<long>(elapsed / static_cast<double>(done) * static_cast<double>(total - done) + 0.5)
-        << " s left   ";
+// Points done of all, and the time left at the pace so far, on a terminal; redrawn at most four
+// times a second.
+class ScanProgress {
+ public:
+  ScanProgress(std::ostream& err, size_t total, bool shown) : err_(err), total_(total), shown_(shown) {}
+  ~ScanProgress() {
+    if (shown_ && drawn_) err_ << "\r" << std::string(60, ' ') << "\r" << std::flush;
   }
-  err << std::flush;
-}
+  void show(size_t done) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!shown_ || (drawn_ && now - drawnAt_ < std::chrono::milliseconds(250))) return;
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    err_ << "\r[scan] " << done << " of " << total_ << " points";
+    if (done > 0 && done < total_) {
+      err_ << ", about "
+           << static_cast<long>(elapsed / static_cast<double>(done) * static_cast<double>(total_ - done) + 0.5)
+           << " s left   ";
+    }
+    err_ << std::flush;
+    drawn_ = true;
+    drawnAt_ = now;
+  }
 
-// Runs every point of the plan on `jobs` threads; the results in point order.
-std::vector<PointResult> runPoints(const CaseSettings& base, const ScanPlan& plan, const std::filesystem::path& folder,
-                                   int32_t jobs, bool progress, std::ostream& err) {
-  std::vector<PointResult> results(plan.points.size());
-  std::atomic<size_t> next{0};
-  std::atomic<size_t> done{0};
+ private:
+  std::ostream& err_;
+  size_t total_;
+  bool shown_;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), drawnAt_;
+};
+
+// Runs points 0 … count − 1 with `run` on `threads` threads and hands each result to `take` in
+// point order, on the calling thread, as soon as it and all before it are done. A thread starts
+// a point only while fewer than `window` points wait for those before them, so the results held
+// at once are bounded by the window, not by the number of points. `take` returns false to stop:
+// no further point is started, and the points under way are finished but not taken. `tick` is
+// called with the points taken, at least four times a second.
+void runInPointOrder(size_t count, size_t threads, size_t window, const std::function<PointResult(size_t)>& run,
+                     const std::function<bool(size_t, const PointResult&)>& take, const std::function<void(size_t)>& tick) {
+  std::mutex mutex;
+  std::condition_variable finished, room;
+  std::map<size_t, PointResult> waiting;
+  size_t next = 0, taken = 0;
+  bool stopped = false;
   const auto work = [&] {
-    for (size_t i = next++; i < plan.points.size(); i = next++) {
-      results[i] = runPoint(base, plan, plan.points[i], folder);
-      ++done;
+    std::unique_lock lock(mutex);
+    while (true) {
+      room.wait(lock, [&] { return stopped || next >= count || next < taken + window; });
+      if (stopped || next >= count) return;
+      const size_t i = next++;
+      lock.unlock();
+      PointResult result = run(i);
+      lock.lock();
+      waiting.emplace(i, std::move(result));
+      finished.notify_one();
     }
   };
-  std::vector<std::thread> threads;
-  const size_t count = std::min(static_cast<size_t>(std::max(jobs, 1)), std::max<size_t>(plan.points.size(), 1));
-  for (size_t t = 0; t < count; ++t) threads.emplace_back(work);
-  const auto start = std::chrono::steady_clock::now();
-  while (progress && done < plan.points.size()) {
-    showProgress(err, done, plan.points.size(), start);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  std::vector<std::thread> pool;
+  for (size_t t = 0; t < threads; ++t) pool.emplace_back(work);
+  std::unique_lock lock(mutex);
+  while (taken < count && !stopped) {
+    if (!finished.wait_for(lock, std::chrono::milliseconds(250), [&] { return waiting.count(taken) > 0; })) {
+      tick(taken);
+      continue;
+    }
+    auto node = waiting.extract(taken);
+    lock.unlock();
+    const bool more = take(taken, node.mapped());
+    tick(taken + 1);
+    lock.lock();
+    ++taken;
+    stopped = !more;
+    room.notify_all();
   }
-  for (std::thread& thread : threads) thread.join();
-  if (progress) err << "\r" << std::string(60, ' ') << "\r" << std::flush;
-  return results;
+  lock.unlock();
+  for (std::thread& thread : pool) thread.join();
 }
 
-// The pictures the results have data for; the projectile is common to every point.
-ScanPictures scanPictures(const std::vector<PointResult>& results, std::optional<int32_t> best) {
-  ScanPictures pictures;
-  for (const PointResult& result : results) {
-    if (!result.summary) continue;
-    pictures.subject = literalText(elementByZ(result.inputs->projectile.Z)->symbol) + ": ";
-    pictures.meanCharge = true;
-    pictures.equilibrium = pictures.equilibrium || result.summary->equilibrium.thickness.has_value();
-    pictures.best = best;
-  }
-  return pictures;
+// Adds what a point has data for to the scan's pictures; the projectile is common to every point.
+void addToPictures(ScanPictures& pictures, const PointResult& result, std::optional<int32_t> best) {
+  if (!result.summary) return;
+  pictures.subject = literalText(elementByZ(result.inputs->projectile.Z)->symbol) + ": ";
+  pictures.meanCharge = true;
+  pictures.equilibrium = pictures.equilibrium || result.summary->equilibrium.thickness.has_value();
+  pictures.best = best;
 }
 
-int refuse(std::ostream& err, const char* command, const Problem& problem) {
-  err << command << ": " << problem.message << "\n";
+int refuse(std::ostream& err, const Problem& problem) {
+  err << "korvel scan: " << problem.message << "\n";
   return exitStatusOf(problem.kind);
 }
 
-std::optional<std::string> readText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+// The threads of a scan: those asked for (0: the machine's cores), at most the machine's cores
+// and the points; at least one.
+size_t threadCount(int32_t asked, size_t points) {
+  const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
+  const size_t wanted = asked > 0 ? static_cast<size_t>(asked) : cores;
+  return std::max<size_t>(std::min({wanted, cores, points}), 1);
+}
+
+// The plan of the scan the options describe: its axes, shard and records; the problem that
+// keeps it from starting.
+Outcome<ScanPlan> scanPlan(const ScanOptions& options, const CaseSettings& base) {
+  Outcome<std::vector<ScanAxis>> axes = scanAxes(base.scan, options.axes);
+  if (const Problem* problem = std::get_if<Problem>(&axes)) return *problem;
+  ScanPlan plan;
+  plan.version = korvelVersion();
+  plan.casePath = options.run.casePath;
+  plan.axes = std::get<std::vector<ScanAxis>>(std::move(axes));
+  plan.total = scanPointCount(plan.axes);
+  plan.best = options.run.best;
+  plan.tolerance = options.run.equilibriumTolerance;
+  plan.pointFolders = options.pointFolders;
+  if (options.shard) {
+    Outcome<Shard> shard = parseShard(*options.shard);
+    if (const Problem* problem = std::get_if<Problem>(&shard)) return *problem;
+    plan.shard = std::get<Shard>(shard);
+  }
+  if (!plan.casePath.empty()) {
+    std::ifstream file(plan.casePath, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    plan.caseDigest = digestOf(bytes.str());
+  }
+  plan.optionsDigest = digestOf(options.resultOptions);
+  // The charge of --best must be one the projectile can have (the projectile is no axis).
+  if (plan.best) {
+    const Outcome<CaseInputs> first = resolveCase(pointSettings(base, plan.axes, scanPoint(plan.axes, 1)));
+    if (const CaseInputs* inputs = std::get_if<CaseInputs>(&first)) {
+      if (std::optional<Problem> problem = checkBestCharge(inputs->projectile.Z, *plan.best)) return *problem;
+    }
+  }
+  return plan;
+}
+
+// The scan's folder made, locked and cleared of an earlier scan's files.
+Outcome<std::unique_ptr<FolderLock>> prepareScanFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!std::filesystem::is_directory(folder, error)) {
+    return Problem{ProblemKind::kFileProblem, "cannot make the output folder " + folder.string()};
+  }
+  Outcome<std::unique_ptr<FolderLock>> lock = FolderLock::take(folder);
+  if (std::holds_alternative<Problem>(lock)) return lock;
+  if (std::optional<Problem> problem = removeEarlierScan(folder)) return *problem;
+  return lock;
 }
 
 }  // namespace
@@ -273,125 +224,55 @@ Outcome<Shard> parseShard(const std::string& text) {
 
 int scanCommand(const ScanOptions& options, std::ostream& out, std::ostream& err) {
   Outcome<CaseSettings> settings = caseSettingsOf(options.run);
-  if (const Problem* problem = std::get_if<Problem>(&settings)) return refuse(err, "korvel scan", *problem);
+  if (const Problem* problem = std::get_if<Problem>(&settings)) return refuse(err, *problem);
   const CaseSettings& base = std::get<CaseSettings>(settings);
-  Outcome<std::vector<ScanAxis>> axes = scanAxes(base.scan, options.axes);
-  if (const Problem* problem = std::get_if<Problem>(&axes)) return refuse(err, "korvel scan", *problem);
-
-  ScanPlan plan;
-  plan.casePath = options.run.casePath;
-  plan.axes = std::get<std::vector<ScanAxis>>(std::move(axes));
-  plan.best = options.run.best;
-  plan.tolerance = options.run.equilibriumTolerance;
-  std::vector<ScanPoint> all = scanPoints(plan.axes);
-  plan.total = all.size();
-  if (!options.shard.empty()) {
-    Outcome<Shard> shard = parseShard(options.shard);
-    if (const Problem* problem = std::get_if<Problem>(&shard)) return refuse(err, "korvel scan", *problem);
-    plan.shard = std::get<Shard>(shard);
-  }
-  for (const ScanPoint& point : all) {
-    if (!plan.shard || (point.number - 1) % plan.shard->count == plan.shard->index - 1) plan.points.push_back(point);
-  }
-  // The charge of --best must be one the projectile can have (the projectile is no axis).
-  if (plan.best) {
-    const Outcome<CaseInputs> first = resolveCase(pointSettings(base, plan.axes, all.front()));
-    if (const CaseInputs* inputs = std::get_if<CaseInputs>(&first)) {
-      if (std::optional<Problem> problem = checkBestCharge(inputs->projectile.Z, *plan.best)) {
-        return refuse(err, "korvel scan", *problem);
-      }
-    }
-  }
+  Outcome<ScanPlan> planned = scanPlan(options, base);
+  if (const Problem* problem = std::get_if<Problem>(&planned)) return refuse(err, *problem);
+  const ScanPlan& plan = std::get<ScanPlan>(planned);
 
   std::filesystem::path folder = options.run.outputFolder;
   if (folder.empty()) folder = defaultOutputFolder(options.run.casePath).string() + "-scan";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  for (const char* name : {kScanTable, kScanJson}) std::filesystem::remove(folder / name, error);
-  if (!std::filesystem::is_directory(folder)) {
-    return refuse(err, "korvel scan", {ProblemKind::kFileProblem, "cannot make the output folder " + folder.string()});
-  }
+  Outcome<std::unique_ptr<FolderLock>> lock = prepareScanFolder(folder);
+  if (const Problem* problem = std::get_if<Problem>(&lock)) return refuse(err, *problem);
+  ScanFiles files;
+  if (std::optional<Problem> problem = files.open(folder, plan)) return refuse(err, *problem);
 
-  const int32_t jobs = options.jobs > 0 ? options.jobs : static_cast<int32_t>(std::thread::hardware_concurrency());
-  const bool progress = !options.run.quiet && ::isatty(STDERR_FILENO) == 1;
-  const std::vector<PointResult> results = runPoints(base, plan, folder, jobs, progress, err);
-
-  std::string table = tableHeader(plan);
-  Json points = Json::array();
+  const size_t count = shardPointCount(plan);
   int status = kExitSuccess;
   size_t failed = 0;
-  for (size_t i = 0; i < plan.points.size(); ++i) {
-    table += tableRow(plan, plan.points[i], results[i]);
-    points.push_back(pointJson(plan, plan.points[i], results[i]));
-    if (results[i].exitStatus != kExitSuccess) {
-      if (status == kExitSuccess) status = results[i].exitStatus;
-      ++failed;
-    }
-  }
-  for (const auto& [name, text] : {std::pair{kScanTable, table}, std::pair{kScanJson, scanJson(plan, points).dump(2) + "\n"}}) {
-    if (std::optional<Problem> problem = writeTextFile(folder / name, text)) return refuse(err, "korvel scan", *problem);
-  }
+  ScanPictures pictures;
+  std::optional<Problem> unwritten;
+  ScanProgress progress(err, count, !options.run.quiet && ::isatty(STDERR_FILENO) == 1);
+  const std::filesystem::path pointFolders = plan.pointFolders ? folder : std::filesystem::path();
+  const size_t threads = threadCount(options.jobs, count);
+  runInPointOrder(
+      count, threads, 4 * threads,
+      [&](size_t i) { return runPoint(base, plan, scanPoint(plan.axes, shardPointNumber(plan, i)), pointFolders); },
+      [&](size_t i, const PointResult& result) {
+        unwritten = files.add(plan, pointJson(plan, scanPoint(plan.axes, shardPointNumber(plan, i)), result));
+        addToPictures(pictures, result, plan.best);
+        if (result.exitStatus != kExitSuccess) {
+          if (status == kExitSuccess) status = result.exitStatus;
+          ++failed;
+        }
+        return !unwritten;
+      },
+      [&progress](size_t taken) { progress.show(taken); });
+  if (!unwritten) unwritten = files.finish();
+  if (unwritten) return refuse(err, *unwritten);
   if (!options.run.plotFormats.empty()) {
     const char* path = std::getenv("PATH");
-    const PlotOutcome plots = drawScanPlots(folder, plan.axes, scanPictures(results, plan.best),
-                                            plotRequest(options.run.plotFormats), path ? path : "");
+    const PlotOutcome plots =
+        drawScanPlots(folder, plan.axes, pictures, plotRequest(options.run.plotFormats), path ? path : "");
     if (plots.status != PlotStatus::Drawn) err << "korvel scan: warning: no pictures: " << plots.message << "\n";
   }
   if (failed > 0) {
-    err << "korvel scan: " << failed << " of " << plan.points.size() << " points failed; see their rows in "
+    err << "korvel scan: " << failed << " of " << count << " points failed; see their rows in "
         << (folder / kScanTable).string() << "\n";
   }
   if (!options.run.quiet) {
-    out << plan.points.size() << " points in " << (folder / kScanTable).string() << (failed > 0 ? ", " : "")
-        << (failed > 0 ? std::to_string(failed) + " failed" : "") << "\n";
+    out << count << " points in " << (folder / kScanTable).string()
+        << (failed > 0 ? ", " + std::to_string(failed) + " failed" : "") << "\n";
   }
   return status;
-}
-
-int mergeCommand(const std::vector<std::string>& shardFolders, const std::string& outputFolder, std::ostream& err) {
-  const auto fail = [&err](const std::string& message) {
-    err << "korvel merge: " << message << "\n";
-    return kExitFileError;
-  };
-  std::optional<Json> common;
-  std::map<int64_t, Json> points;
-  std::map<int64_t, std::string> rows;
-  std::optional<std::string> header;
-  for (const std::string& folder : shardFolders) {
-    const std::optional<std::string> json = readText(std::filesystem::path(folder) / kScanJson);
-    const std::optional<std::string> csv = readText(std::filesystem::path(folder) / kScanTable);
-    if (!json || !csv) return fail("no scan.json and scan.csv in " + folder);
-    Json shard = Json::parse(*json, nullptr, false);
-    if (shard.is_discarded() || !shard.contains("points")) return fail(folder + "/scan.json is not a scan's");
-    for (const Json& point : shard["points"]) points[point["point"].get<int64_t>()] = point;
-    shard.erase("points");
-    shard.erase("shard");
-    if (common && *common != shard) return fail(folder + " holds a shard of another scan");
-    common = shard;
-    std::istringstream lines(*csv);
-    std::string line;
-    std::getline(lines, line);
-    if (header && *header != line) return fail(folder + "/scan.csv has other columns");
-    header = line;
-    while (std::getline(lines, line)) rows[std::stoll(line.substr(0, line.find(',')))] = line;
-  }
-  const auto total = (*common)["points_total"].get<int64_t>();
-  if (static_cast<int64_t>(points.size()) != total || static_cast<int64_t>(rows.size()) != total ||
-      points.begin()->first != 1 || points.rbegin()->first != total) {
-    return fail("the shards hold " + std::to_string(points.size()) + " of the scan's " + std::to_string(total) +
-                " points");
-  }
-  Json merged = *common;
-  merged["points"] = Json::array();
-  for (auto& [number, point] : points) merged["points"].push_back(std::move(point));
-  std::string table = *header + "\n";
-  for (const auto& [number, row] : rows) table += row + "\n";
-  std::error_code error;
-  std::filesystem::create_directories(outputFolder, error);
-  for (const auto& [name, text] : {std::pair{kScanTable, table}, std::pair{kScanJson, merged.dump(2) + "\n"}}) {
-    if (std::optional<Problem> problem = writeTextFile(std::filesystem::path(outputFolder) / name, text)) {
-      return fail(problem->message);
-    }
-  }
-  return kExitSuccess;
 }

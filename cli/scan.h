@@ -1,7 +1,8 @@
 #pragma once
 // `korvel scan`: every combination of the axes' values is one run of the case, the runs go side
-// by side on a pool of threads, each into a folder of its own, and scan.csv and scan.json hold
-// one row per point. `korvel merge` joins the folders of a scan run in shards.
+// by side on a pool of threads, each into a folder of its own (or in memory alone), and scan.csv
+// and scan.json hold one row per point, written in point order as the points finish. `korvel
+// merge` joins the folders of a scan run in shards, after checking that they are one scan's.
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -12,27 +13,30 @@
 #include "case/problem.h"
 #include "cli/run_options.h"
 #include "cli/scan_axes.h"
+#include "cli/scan_records.h"
 
 struct ScanOptions {
-  RunOptions run;            // the case and its options, but for the axes
-  ScanSettings axes;         // --energy, --target, --charge, --thickness as given
-  int32_t jobs = 0;          // threads; 0: the machine's cores
-  std::string shard;         // "K/N": every N-th point from the K-th (1-based)
+  RunOptions run;                    // the case and its options, but for the axes
+  ScanSettings axes;                 // --energy, --target, --charge, --thickness as given
+  int32_t jobs = 0;                  // threads; 0: the machine's cores
+  std::optional<std::string> shard;  // "K/N": every N-th point from the K-th (1-based)
+  bool pointFolders = true;          // --points folders; false for --points summary
+  std::string resultOptions;         // the options that change the points' results, as given
 };
 
-// One shard of a scan: the points numbered K, K + N, K + 2N, …
-struct Shard {
-  int32_t index = 1;
-  int32_t count = 1;
-};
 // "K/N" with 1 ≤ K ≤ N; invalid input otherwise (named as --shard).
 Outcome<Shard> parseShard(const std::string& text);
 
 // The whole command: 0 when every point completed, else the exit status of the first point that
 // failed (its row tells what happened); a scan that cannot start (its axes, its case, its
-// folder) is refused with its message. Progress goes to `err` when it is a terminal.
+// folder, a folder another korvel is writing) is refused with its message, before anything is
+// written. Progress goes to `err` when it is a terminal. --jobs is bounded by the points and the
+// machine's cores.
 int scanCommand(const ScanOptions& options, std::ostream& out, std::ostream& err);
 
 // `korvel merge DIR… -o OUT`: the scan.csv and scan.json of the shards' folders joined into those
-// of the whole scan, identical to the scan run in one go.
+// of the whole scan, identical to the scan run in one go. Every record is checked first: shards
+// of one scan (the same axes, settings, case file bytes and options), together every point
+// once, each point's record matching its axes and its row of scan.csv; a folder that fails is
+// "not a scan of …" with the reason (a file error, as nothing can be merged).
 int mergeCommand(const std::vector<std::string>& shardFolders, const std::string& outputFolder, std::ostream& err);

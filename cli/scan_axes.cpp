@@ -1,7 +1,9 @@
 #include "cli/scan_axes.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <set>
 
 #include "case/elements.h"
 #include "case/strings.h"
@@ -56,9 +58,26 @@ const char* accepted(ScanAxisKind kind) {
   return "";
 }
 
-// The values of a range start:stop:step, start to stop inclusive; a whole-number axis steps by 1
-// when no step is given. The values are start + i·step, so that no rounding accumulates.
-std::optional<std::vector<std::string>> rangeValues(const std::vector<std::string>& parts, bool whole) {
+// The text of one value of an axis: the shortest digits of its float for energies and
+// thicknesses, the whole number for charges; none for a value the axis cannot take (not finite
+// as a float, a charge that is not whole or lies beyond int32).
+std::optional<std::string> valueText(ScanAxisKind kind, double value) {
+  if (kind == ScanAxisKind::kCharge) {
+    if (std::floor(value) != value || std::fabs(value) > static_cast<double>(INT32_MAX)) return std::nullopt;
+    return std::to_string(static_cast<int32_t>(value));
+  }
+  const float single = static_cast<float>(value);
+  if (!std::isfinite(single)) return std::nullopt;
+  return shortestText(single);
+}
+
+// A range start:stop:step, start to stop inclusive; a whole-number axis steps by 1 when no step
+// is given.
+struct Range {
+  double start = 0.0, step = 1.0, count = 0.0;
+};
+
+std::optional<Range> readRange(const std::vector<std::string>& parts, bool whole) {
   const std::optional<double> start = numberIn(trimmed(parts[0]));
   const std::optional<double> stop = numberIn(trimmed(parts[1]));
   std::optional<double> step;
@@ -68,44 +87,62 @@ std::optional<std::vector<std::string>> rangeValues(const std::vector<std::strin
     step = 1.0;
   }
   if (!start || !stop || !step || !(*step > 0.0) || *start > *stop) return std::nullopt;
-  const double first = *start, increment = *step;
-  std::vector<std::string> values;
-  const double count = std::floor((*stop - first) / increment * (1.0 + 1e-12)) + 1.0;
-  if (count > static_cast<double>(kMostScanPoints)) return std::nullopt;
-  for (double i = 0.0; i < count; i += 1.0) {
-    const double value = first + i * increment;
-    values.push_back(whole ? std::to_string(std::lround(value)) : shortestText(static_cast<float>(value)));
-  }
-  return values;
+  return Range{*start, *step, std::floor((*stop - *start) / *step * (1.0 + 1e-12)) + 1.0};
+}
+
+// The key by which two values of an axis are the same: the atomic number of a target, the text
+// of a number.
+std::string sameValueKey(ScanAxisKind kind, const std::string& value) {
+  if (kind != ScanAxisKind::kTarget) return value;
+  const std::optional<double> Z = numberIn(value);
+  return Z ? value : std::to_string(elementBySymbol(value)->Z);
 }
 
 // Reads one axis text; the problem names where it was given.
 Outcome<ScanAxis> readAxis(ScanAxisKind kind, const Given<std::string>& given) {
+  const std::string found = "\"" + given.value + "\"";
   const auto refuse = [&]() -> Outcome<ScanAxis> {
-    return problemAt(ProblemKind::kInvalidInput, given.origin, "\"" + given.value + "\"", accepted(kind));
+    return problemAt(ProblemKind::kInvalidInput, given.origin, found, accepted(kind));
   };
   ScanAxis axis{kind, {}};
   const bool whole = kind == ScanAxisKind::kCharge;
   const std::vector<std::string> range = split(given.value, ':');
   if (kind != ScanAxisKind::kTarget && (range.size() == 2 || range.size() == 3)) {
-    std::optional<std::vector<std::string>> values = rangeValues(range, whole);
+    const std::optional<Range> values = readRange(range, whole);
     if (!values) return refuse();
-    axis.values = std::move(*values);
-    return axis;
-  }
-  if (range.size() != 1) return refuse();
-  for (const std::string& part : split(given.value, ',')) {
-    const std::string value = trimmed(part);
-    if (kind == ScanAxisKind::kTarget) {
-      const std::optional<double> Z = numberIn(value);
-      const bool known = Z ? (*Z >= 1.0 && *Z <= 92.0 && std::floor(*Z) == *Z) : elementBySymbol(value) != nullptr;
-      if (!known) return refuse();
-      axis.values.push_back(Z ? std::to_string(std::lround(*Z)) : elementBySymbol(value)->symbol);
-      continue;
+    if (values->count > static_cast<double>(kMostScanPoints)) {
+      return problemAt(ProblemKind::kInvalidInput, given.origin, found + " (" + fixedText(values->count, 0) + " values)",
+                       "at most " + std::to_string(kMostScanPoints) + " values on one axis");
     }
-    const std::optional<double> number = numberIn(value);
-    if (!number || (whole && std::floor(*number) != *number)) return refuse();
-    axis.values.push_back(whole ? std::to_string(std::lround(*number)) : shortestText(static_cast<float>(*number)));
+    // start + i·step, so that no rounding accumulates.
+    for (double i = 0.0; i < values->count; i += 1.0) {
+      const std::optional<std::string> value = valueText(kind, values->start + i * values->step);
+      if (!value) return refuse();
+      axis.values.push_back(*value);
+    }
+  } else {
+    if (range.size() != 1) return refuse();
+    for (const std::string& part : split(given.value, ',')) {
+      const std::string value = trimmed(part);
+      const std::optional<double> number = numberIn(value);
+      if (kind == ScanAxisKind::kTarget) {
+        const bool known = number ? (*number >= 1.0 && *number <= 92.0 && std::floor(*number) == *number)
+                                  : elementBySymbol(value) != nullptr;
+        if (!known) return refuse();
+        axis.values.push_back(number ? std::to_string(std::lround(*number)) : elementBySymbol(value)->symbol);
+        continue;
+      }
+      const std::optional<std::string> text = number ? valueText(kind, *number) : std::nullopt;
+      if (!text) return refuse();
+      axis.values.push_back(*text);
+    }
+  }
+  std::set<std::string> seen;
+  for (const std::string& value : axis.values) {
+    if (!seen.insert(sameValueKey(kind, value)).second) {
+      return problemAt(ProblemKind::kInvalidInput, given.origin, found + ", which gives " + value + " twice",
+                       "each value once (a point would run twice into one folder)");
+    }
   }
   return axis;
 }
@@ -119,7 +156,7 @@ Given<std::string> valueOf(const ScanAxis& axis, const ScanPoint& point, size_t 
 
 Outcome<std::vector<ScanAxis>> scanAxes(const ScanSettings& fromFile, const ScanSettings& fromOptions) {
   std::vector<ScanAxis> axes;
-  size_t points = 1;
+  double points = 1.0;  // a double: four long axes would overflow a size_t
   for (const AxisSource& source : kAxes) {
     const Setting<std::string>& given =
         (fromOptions.*source.setting) ? fromOptions.*source.setting : fromFile.*source.setting;
@@ -127,11 +164,15 @@ Outcome<std::vector<ScanAxis>> scanAxes(const ScanSettings& fromFile, const Scan
     Outcome<ScanAxis> axis = readAxis(source.kind, *given);
     if (const Problem* problem = std::get_if<Problem>(&axis)) return *problem;
     axes.push_back(std::get<ScanAxis>(std::move(axis)));
-    points *= axes.back().values.size();
-    if (points > kMostScanPoints) {
-      return problemAt(ProblemKind::kInvalidInput, "the scan's axes", "more than " + std::to_string(kMostScanPoints) + " points",
-                       "at most " + std::to_string(kMostScanPoints) + " points; split the scan with --shard");
-    }
+    points *= static_cast<double>(axes.back().values.size());
+  }
+  if (points > static_cast<double>(kMostScanPoints)) {
+    std::string lengths;
+    for (const ScanAxis& axis : axes) lengths += (lengths.empty() ? "" : " × ") + std::to_string(axis.values.size());
+    return problemAt(ProblemKind::kInvalidInput, "the scan's axes", fixedText(points, 0) + " points (" + lengths + ")",
+                     "at most " + std::to_string(kMostScanPoints) +
+                         " points in one scan; a step this fine is most likely mistyped, or run parts of the axes "
+                         "as separate scans");
   }
   if (axes.empty()) {
     return problemAt(ProblemKind::kInvalidInput, "korvel scan", "no axis",
@@ -150,16 +191,28 @@ const char* axisColumn(ScanAxisKind kind) {
   return "";
 }
 
+size_t scanPointCount(const std::vector<ScanAxis>& axes) {
+  size_t count = 1;
+  for (const ScanAxis& axis : axes) count *= axis.values.size();
+  return count;
+}
+
+ScanPoint scanPoint(const std::vector<ScanAxis>& axes, int32_t number) {
+  ScanPoint point{number, std::vector<size_t>(axes.size(), 0)};
+  // The last axis varies fastest.
+  size_t rest = static_cast<size_t>(number - 1);
+  for (size_t axis = axes.size(); axis > 0; --axis) {
+    point.at[axis - 1] = rest % axes[axis - 1].values.size();
+    rest /= axes[axis - 1].values.size();
+  }
+  return point;
+}
+
 std::vector<ScanPoint> scanPoints(const std::vector<ScanAxis>& axes) {
   std::vector<ScanPoint> points;
-  std::vector<size_t> at(axes.size(), 0);
-  for (int32_t number = 1;; ++number) {
-    points.push_back({number, at});
-    // The last axis varies fastest.
-    size_t axis = axes.size();
-    while (axis > 0 && ++at[axis - 1] == axes[axis - 1].values.size()) at[--axis] = 0;
-    if (axis == 0) return points;
-  }
+  const auto count = static_cast<int32_t>(scanPointCount(axes));
+  for (int32_t number = 1; number <= count; ++number) points.push_back(scanPoint(axes, number));
+  return points;
 }
 
 CaseSettings pointSettings(const CaseSettings& base, const std::vector<ScanAxis>& axes, const ScanPoint& point) {

@@ -19,14 +19,16 @@ struct ScanAxis {
   std::vector<std::string> values;
 };
 
-// The most points one scan may have.
-inline constexpr size_t kMostScanPoints = 100000;
+// The most points one scan may have: point numbers stay well inside int32, and a scan this large
+// (days of calculation) is far more likely a mistyped step than a plan.
+inline constexpr size_t kMostScanPoints = 10000000;
 
 // The scan's axes in the order energy, target, charge, thickness, those given only. An axis of
 // the command line takes the place of the same axis of the case file. Invalid input for a list
-// or range that cannot be read (naming where it was given), an unknown element, a range whose
-// step is not positive or whose start lies beyond its end, and a scan of more than
-// kMostScanPoints points.
+// or range that cannot be read (naming where it was given), an unknown element, a number that
+// is not finite as a float, a charge beyond int32, a value given twice (a target by symbol and
+// by Z too), a range whose step is not positive or whose start lies beyond its end, and a scan
+// of more than kMostScanPoints points (each with the count it found).
 Outcome<std::vector<ScanAxis>> scanAxes(const ScanSettings& fromFile, const ScanSettings& fromOptions);
 
 // The column name of an axis in scan.csv: energy_MeV_u, target, charge, thickness_mg_cm2.
@@ -38,7 +40,14 @@ struct ScanPoint {
   std::vector<size_t> at;  // by axis, in the order of the axes
 };
 
-// Every combination, the first axis varying slowest.
+// The number of points the axes span: the product of their lengths.
+size_t scanPointCount(const std::vector<ScanAxis>& axes);
+
+// The point numbered `number` (1 … scanPointCount) of every combination, the first axis varying
+// slowest; made on demand, so that a scan of many points holds no list of them.
+ScanPoint scanPoint(const std::vector<ScanAxis>& axes, int32_t number);
+
+// Every point, in order.
 std::vector<ScanPoint> scanPoints(const std::vector<ScanAxis>& axes);
 
 // The settings of a point: the case's settings with the point's axis values put in their place

@@ -100,13 +100,13 @@ std::vector<PictureScript> scanScripts(const std::vector<ScanAxis>& axes, const 
     if (&axis != x && x != nullptr && curves == nullptr) curves = &axis;
   }
   std::vector<Quantity> quantities;
-  if (pictures.meanCharge) quantities.push_back({"scan_qmean", "qmean_out", "mean charge after the target", false});
+  if (pictures.meanCharge) quantities.push_back({kScanPictureNames[0], "qmean_out", "mean charge after the target", false});
   if (pictures.equilibrium) {
-    quantities.push_back({"scan_equilibrium", "equilibrium_ug_cm2", "equilibrium thickness (µg/cm^2)", true});
+    quantities.push_back({kScanPictureNames[1], "equilibrium_ug_cm2", "equilibrium thickness (µg/cm^2)", true});
   }
   if (pictures.best) {
     quantities.push_back(
-        {"scan_best", "best_fraction", "largest fraction of charge " + std::to_string(*pictures.best) + "+ (%)", false});
+        {kScanPictureNames[2], "best_fraction", "largest fraction of charge " + std::to_string(*pictures.best) + "+ (%)", false});
   }
   std::vector<PictureScript> scripts;
   for (const Quantity& quantity : quantities) {

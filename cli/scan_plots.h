@@ -19,6 +19,9 @@ struct ScanPictures {
   std::optional<int32_t> best;  // the charge of --best, when some point completed
 };
 
+// The names of the scan's pictures (their scripts add .gp, the pictures the format's extension).
+inline constexpr const char* kScanPictureNames[] = {"scan_qmean", "scan_equilibrium", "scan_best"};
+
 // The scripts of the scan's pictures: scan_qmean, scan_equilibrium, scan_best.
 std::vector<PictureScript> scanScripts(const std::vector<ScanAxis>& axes, const ScanPictures& pictures,
                                        PictureFormat defaultFormat, PictureSize size);

@@ -70,5 +70,58 @@ TEST(ScanAxes, UnreadableAxesAreInvalidInputNamingWhereTheyWereGiven) {
   charges.charge = Given<std::string>{"20.5,21", "--charge"};
   EXPECT_TRUE(std::holds_alternative<Problem>(scanAxes({}, charges)));
   EXPECT_TRUE(std::holds_alternative<Problem>(scanAxes({}, {})));  // no axis at all
-  EXPECT_TRUE(std::holds_alternative<Problem>(scanAxes({}, withEnergy("1:1000000:1"))));  // too many points
+}
+
+TEST(ScanAxes, ValuesAFloatOrAnInt32CannotHoldOrGivenTwiceAreRefused) {
+  struct Case {
+    ScanAxisKind kind;
+    const char* text;
+    const char* found;  // the start of the message after the option
+  };
+  const Case cases[] = {
+      {ScanAxisKind::kEnergy, "nan", "found \"nan\"; "},
+      {ScanAxisKind::kEnergy, "10,inf", "found \"10,inf\"; "},
+      {ScanAxisKind::kEnergy, "1e300", "found \"1e300\"; "},  // finite as a double, infinite as a float
+      {ScanAxisKind::kThickness, "1:1e39:1e38", "found \"1:1e39:1e38\"; "},
+      {ScanAxisKind::kCharge, "3000000000", "found \"3000000000\"; "},
+      {ScanAxisKind::kCharge, "2147483647:2147483648", "found \"2147483647:2147483648\"; "},
+      {ScanAxisKind::kEnergy, "10,20,10.0", "found \"10,20,10.0\", which gives 10 twice; accepted: each value once"},
+      {ScanAxisKind::kEnergy, "1:1.0000001:0.00000001", "found \"1:1.0000001:0.00000001\", which gives 1 twice"},
+      {ScanAxisKind::kTarget, "Au,C,79", "found \"Au,C,79\", which gives 79 twice"},
+      {ScanAxisKind::kEnergy, "1:20000000:1", "found \"1:20000000:1\" (20000000 values); accepted: at most 10000000"},
+  };
+  for (const Case& c : cases) {
+    ScanSettings settings;
+    const char* option = c.kind == ScanAxisKind::kCharge      ? "--charge"
+                         : c.kind == ScanAxisKind::kTarget    ? "--target"
+                         : c.kind == ScanAxisKind::kThickness ? "--thickness"
+                                                              : "--energy";
+    (c.kind == ScanAxisKind::kCharge      ? settings.charge
+     : c.kind == ScanAxisKind::kTarget    ? settings.target
+     : c.kind == ScanAxisKind::kThickness ? settings.thickness
+                                          : settings.energy) = Given<std::string>{c.text, option};
+    const auto axes = scanAxes({}, settings);
+    ASSERT_TRUE(std::holds_alternative<Problem>(axes)) << c.text;
+    EXPECT_EQ(std::get<Problem>(axes).kind, ProblemKind::kInvalidInput) << c.text;
+    EXPECT_EQ(std::get<Problem>(axes).message.rfind(std::string(option) + ": " + c.found, 0), 0u)
+        << std::get<Problem>(axes).message;
+  }
+}
+
+TEST(ScanAxes, AScanOfTooManyPointsSaysHowManyItsAxesSpan) {
+  ScanSettings settings = withEnergy("1:5000:1");
+  settings.thickness = Given<std::string>{"1:3000:1", "--thickness"};
+  const auto axes = scanAxes({}, settings);
+  ASSERT_TRUE(std::holds_alternative<Problem>(axes));
+  EXPECT_EQ(std::get<Problem>(axes).message.rfind("the scan's axes: found 15000000 points (5000 × 3000); accepted: at most "
+                                                  "10000000 points",
+                                                  0),
+            0u)
+      << std::get<Problem>(axes).message;
+  // Just inside the bound, the points are made one at a time: the last is the last combination.
+  settings.thickness = Given<std::string>{"1:2000:1", "--thickness"};
+  const auto inside = std::get<std::vector<ScanAxis>>(scanAxes({}, settings));
+  EXPECT_EQ(scanPointCount(inside), 10000000u);
+  EXPECT_EQ(pointFolderName(inside, scanPoint(inside, 10000000)), "E5000_t2000");
+  EXPECT_EQ(pointFolderName(inside, scanPoint(inside, 2001)), "E2_t1");
 }

@@ -1,0 +1,64 @@
+#pragma once
+// The scan's own folder: a lock that keeps a second scan (or merge) out while one writes there,
+// the removal of what an earlier scan wrote there before a new one starts, and the scan's two
+// tables written point by point.
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "case/problem.h"
+#include "cli/scan_records.h"
+
+// The lock file of a folder, taken with O_CREAT|O_EXCL and holding the owner's process id;
+// removed when the lock is dropped.
+class FolderLock {
+ public:
+  // The lock of the existing `folder`; a file problem when another process holds it (naming
+  // that process and the file to remove if it no longer runs) or it cannot be made.
+  static Outcome<std::unique_ptr<FolderLock>> take(const std::filesystem::path& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  explicit FolderLock(std::filesystem::path file) : file_(std::move(file)) {}
+  std::filesystem::path file_;
+};
+
+// The name of the lock file in a folder.
+inline constexpr const char* kLockFile = "korvel.lock";
+
+// The names of the scan's files in its folder: its two tables, their partial forms while the
+// scan runs, and the pictures with their scripts.
+inline constexpr const char* kScanTable = "scan.csv";
+inline constexpr const char* kScanJson = "scan.json";
+inline constexpr const char* kPartial = ".part";
+
+// Removes what an earlier scan wrote into `folder`, found from its scan.json (or the scan.json.part
+// of a scan that did not finish): the run files in each of its point folders (the folder itself
+// when nothing else is left in it), its tables and its pictures; nothing else. A file problem
+// when a scan.json there was not written by a scan of korvel, or a file cannot be removed.
+std::optional<Problem> removeEarlierScan(const std::filesystem::path& folder);
+
+// The scan's two tables while it runs: scan.csv.part and scan.json.part, one line per point as
+// it is added, renamed to scan.csv and scan.json when the last point is in. A scan that stops
+// early leaves the .part files, whole lines up to the last point added.
+class ScanFiles {
+ public:
+  // Creates the two files in `folder` with their first lines.
+  std::optional<Problem> open(const std::filesystem::path& folder, const ScanPlan& plan);
+  // The point's row and record, in point order; the record of the shard's last point ends the list.
+  std::optional<Problem> add(const ScanPlan& plan, const Json& point);
+  // Closes the record and gives both files their names.
+  std::optional<Problem> finish();
+
+ private:
+  std::filesystem::path partial(size_t file) const;
+  std::optional<Problem> write(size_t file, const std::string& text);
+
+  std::filesystem::path folder_;
+  std::array<std::ofstream, 2> files_;  // scan.csv, scan.json
+  size_t points_ = 0, added_ = 0;
+};
