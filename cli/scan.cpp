@@ -57,6 +57,28 @@ PointResult runPoint(const CaseSettings& base, const ScanPlan& plan, const ScanP
   return result;
 }
 
+// A point ready for the scan's files: its lines, and what the scan's end and pictures need.
+struct FinishedPoint {
+  int exitStatus = kExitSuccess;
+  std::optional<int32_t> projectileZ;  // when it completed
+  bool equilibrium = false;            // when it completed and reached equilibrium
+  PointLines lines;
+};
+
+// Runs the shard's i-th point and makes its lines.
+FinishedPoint finishPoint(const CaseSettings& base, const ScanPlan& plan, size_t i, const std::filesystem::path& folder) {
+  const ScanPoint point = scanPoint(plan.axes, shardPointNumber(plan, i));
+  const PointResult result = runPoint(base, plan, point, folder);
+  FinishedPoint finished;
+  finished.exitStatus = result.exitStatus;
+  if (result.summary) {
+    finished.projectileZ = result.inputs->projectile.Z;
+    finished.equilibrium = result.summary->equilibrium.thickness.has_value();
+  }
+  finished.lines = pointLines(plan, pointJson(plan, point, result), i + 1 == shardPointCount(plan));
+  return finished;
+}
+
 // Points done of all, and the time left at the pace so far, on a terminal; redrawn at most four
 // times a second.
 class ScanProgress {
@@ -94,11 +116,11 @@ class ScanProgress {
 // at once are bounded by the window, not by the number of points. `take` returns false to stop:
 // no further point is started, and the points under way are finished but not taken. `tick` is
 // called with the points taken, at least four times a second.
-void runInPointOrder(size_t count, size_t threads, size_t window, const std::function<PointResult(size_t)>& run,
-                     const std::function<bool(size_t, const PointResult&)>& take, const std::function<void(size_t)>& tick) {
+void runInPointOrder(size_t count, size_t threads, size_t window, const std::function<FinishedPoint(size_t)>& run,
+                     const std::function<bool(const FinishedPoint&)>& take, const std::function<void(size_t)>& tick) {
   std::mutex mutex;
   std::condition_variable finished, room;
-  std::map<size_t, PointResult> waiting;
+  std::map<size_t, FinishedPoint> waiting;
   size_t next = 0, taken = 0;
   bool stopped = false;
   const auto work = [&] {
@@ -108,7 +130,7 @@ void runInPointOrder(size_t count, size_t threads, size_t window, const std::fun
       if (stopped || next >= count) return;
       const size_t i = next++;
       lock.unlock();
-      PointResult result = run(i);
+      FinishedPoint result = run(i);
       lock.lock();
       waiting.emplace(i, std::move(result));
       finished.notify_one();
@@ -124,7 +146,7 @@ void runInPointOrder(size_t count, size_t threads, size_t window, const std::fun
     }
     auto node = waiting.extract(taken);
     lock.unlock();
-    const bool more = take(taken, node.mapped());
+    const bool more = take(node.mapped());
     tick(taken + 1);
     lock.lock();
     ++taken;
@@ -136,11 +158,11 @@ void runInPointOrder(size_t count, size_t threads, size_t window, const std::fun
 }
 
 // Adds what a point has data for to the scan's pictures; the projectile is common to every point.
-void addToPictures(ScanPictures& pictures, const PointResult& result, std::optional<int32_t> best) {
-  if (!result.summary) return;
-  pictures.subject = literalText(elementByZ(result.inputs->projectile.Z)->symbol) + ": ";
+void addToPictures(ScanPictures& pictures, const FinishedPoint& point, std::optional<int32_t> best) {
+  if (!point.projectileZ) return;
+  pictures.subject = literalText(elementByZ(*point.projectileZ)->symbol) + ": ";
   pictures.meanCharge = true;
-  pictures.equilibrium = pictures.equilibrium || result.summary->equilibrium.thickness.has_value();
+  pictures.equilibrium = pictures.equilibrium || point.equilibrium;
   pictures.best = best;
 }
 
@@ -247,12 +269,12 @@ int scanCommand(const ScanOptions& options, std::ostream& out, std::ostream& err
   const size_t threads = threadCount(options.jobs, count);
   runInPointOrder(
       count, threads, 4 * threads,
-      [&](size_t i) { return runPoint(base, plan, scanPoint(plan.axes, shardPointNumber(plan, i)), pointFolders); },
-      [&](size_t i, const PointResult& result) {
-        unwritten = files.add(plan, pointJson(plan, scanPoint(plan.axes, shardPointNumber(plan, i)), result));
-        addToPictures(pictures, result, plan.best);
-        if (result.exitStatus != kExitSuccess) {
-          if (status == kExitSuccess) status = result.exitStatus;
+      [&](size_t i) { return finishPoint(base, plan, i, pointFolders); },
+      [&](const FinishedPoint& point) {
+        unwritten = files.add(point.lines);
+        addToPictures(pictures, point, plan.best);
+        if (point.exitStatus != kExitSuccess) {
+          if (status == kExitSuccess) status = point.exitStatus;
           ++failed;
         }
         return !unwritten;

@@ -95,7 +95,6 @@ std::optional<Problem> removeEarlierScan(const std::filesystem::path& folder) {
 
 std::optional<Problem> ScanFiles::open(const std::filesystem::path& folder, const ScanPlan& plan) {
   folder_ = folder;
-  points_ = shardPointCount(plan);
   for (size_t file = 0; file < 2; ++file) {
     files_[file].open(partial(file), std::ios::binary | std::ios::trunc);
   }
@@ -103,10 +102,9 @@ std::optional<Problem> ScanFiles::open(const std::filesystem::path& folder, cons
   return write(1, jsonHead(plan));
 }
 
-std::optional<Problem> ScanFiles::add(const ScanPlan& plan, const Json& point) {
-  const bool last = ++added_ == points_;
-  if (std::optional<Problem> problem = write(0, tableRow(plan, point))) return problem;
-  return write(1, jsonPointLine(point, last));
+std::optional<Problem> ScanFiles::add(const PointLines& lines) {
+  if (std::optional<Problem> problem = write(0, lines.row)) return problem;
+  return write(1, lines.record);
 }
 
 std::optional<Problem> ScanFiles::finish() {

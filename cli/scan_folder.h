@@ -49,8 +49,8 @@ class ScanFiles {
  public:
   // Creates the two files in `folder` with their first lines.
   std::optional<Problem> open(const std::filesystem::path& folder, const ScanPlan& plan);
-  // The point's row and record, in point order; the record of the shard's last point ends the list.
-  std::optional<Problem> add(const ScanPlan& plan, const Json& point);
+  // The point's row and record, in point order.
+  std::optional<Problem> add(const PointLines& lines);
   // Closes the record and gives both files their names.
   std::optional<Problem> finish();
 
@@ -60,5 +60,4 @@ class ScanFiles {
 
   std::filesystem::path folder_;
   std::array<std::ofstream, 2> files_;  // scan.csv, scan.json
-  size_t points_ = 0, added_ = 0;
 };

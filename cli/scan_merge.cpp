@@ -19,7 +19,7 @@ Problem notAScan(const std::string& where, const std::string& reason) {
 }
 
 // One shard's folder as it is read: its two files, the plan of its first line and that line's
-// description of the scan without the shard.
+// description of the scan without the shard and the case file's path.
 struct ShardFiles {
   std::string folder;
   std::ifstream json, csv;
@@ -45,8 +45,10 @@ Outcome<std::unique_ptr<ShardFiles>> openShard(const std::string& folder) {
     return notAScan(folder + "/" + kScanJson, problem->message);
   }
   shard->plan = std::get<ScanPlan>(std::move(plan));
+  // The case file is compared by its bytes: hosts may reach it by other paths.
   shard->scan = Json::parse(head + kJsonTail);
   shard->scan.erase("shard");
+  shard->scan.erase("case");
   std::getline(shard->csv, header);
   if (header + "\n" != tableHeader(shard->plan)) {
     return notAScan(folder + "/" + kScanTable, "its header line is not that of the scan its scan.json describes");
@@ -178,8 +180,9 @@ std::optional<std::string> recordFault(const ScanPlan& plan, const Json& point, 
   return std::nullopt;
 }
 
-// The next point's record of a shard, checked against the plan and against its row of scan.csv.
-Outcome<Json> nextPoint(ShardFiles& shard, int32_t number, bool last) {
+// The next point's record of a shard, checked against the plan and against its row of scan.csv;
+// its lines in the whole scan's files.
+Outcome<PointLines> nextPoint(ShardFiles& shard, int32_t number, bool last, const ScanPlan& whole) {
   std::string line;
   ++shard.jsonLine;
   if (!std::getline(shard.json, line)) return notAScan(jsonWhere(shard), "it ends before the record of point " + std::to_string(number));
@@ -192,12 +195,13 @@ Outcome<Json> nextPoint(ShardFiles& shard, int32_t number, bool last) {
   if (const std::optional<std::string> fault = recordFault(shard.plan, point, number)) {
     return notAScan(jsonWhere(shard), *fault);
   }
+  PointLines lines = pointLines(whole, point, number == static_cast<int32_t>(whole.total));
   std::string row;
-  if (!std::getline(shard.csv, row) || row + "\n" != tableRow(shard.plan, point)) {
+  if (!std::getline(shard.csv, row) || row + "\n" != lines.row) {
     return notAScan(shard.folder + "/" + kScanTable,
                     "its row of point " + std::to_string(number) + " is not the point's record in scan.json");
   }
-  return point;
+  return lines;
 }
 
 // After its last point a shard's scan.json holds the line that closes it, and either file nothing more.
@@ -225,10 +229,10 @@ std::optional<Problem> joinPoints(std::vector<std::unique_ptr<ShardFiles>>& shar
   const auto total = static_cast<int32_t>(whole.total);
   for (int32_t number = 1; number <= total; ++number) {
     ShardFiles& shard = *shards[static_cast<size_t>((number - 1) % count)];
-    Outcome<Json> point = nextPoint(shard, number, number + count > total);
-    if (const Problem* problem = std::get_if<Problem>(&point)) return *problem;
+    Outcome<PointLines> lines = nextPoint(shard, number, number + count > total, whole);
+    if (const Problem* problem = std::get_if<Problem>(&lines)) return *problem;
     if (files) {
-      if (std::optional<Problem> problem = files->add(whole, std::get<Json>(point))) return problem;
+      if (std::optional<Problem> problem = files->add(std::get<PointLines>(lines))) return problem;
     }
   }
   for (const auto& shard : shards) {

@@ -194,8 +194,8 @@ std::string jsonHead(const ScanPlan& plan) {
   return text + "\n";
 }
 
-std::string jsonPointLine(const Json& point, bool last) {
-  return point.dump(-1, ' ', false, Json::error_handler_t::replace) + (last ? "\n" : ",\n");
+PointLines pointLines(const ScanPlan& plan, const Json& point, bool last) {
+  return {tableRow(plan, point), point.dump(-1, ' ', false, Json::error_handler_t::replace) + (last ? "\n" : ",\n")};
 }
 
 Outcome<ScanPlan> planOfJsonHead(const std::string& line) {

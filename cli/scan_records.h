@@ -56,10 +56,16 @@ Json pointJson(const ScanPlan& plan, const ScanPoint& point, const PointResult& 
 std::string tableHeader(const ScanPlan& plan);
 std::string tableRow(const ScanPlan& plan, const Json& point);
 
-// The first line of scan.json (with its line end), a point's line and the last line.
+// The first line of scan.json (with its line end) and the last line.
 std::string jsonHead(const ScanPlan& plan);
-std::string jsonPointLine(const Json& point, bool last);
 inline constexpr const char* kJsonTail = "]}\n";
+
+// A point's row of scan.csv and its line of scan.json (the line of the shard's last point
+// without the comma), made from its record.
+struct PointLines {
+  std::string row, record;
+};
+PointLines pointLines(const ScanPlan& plan, const Json& point, bool last);
 
 // The plan a scan.json's first line describes; the reason when it describes none.
 Outcome<ScanPlan> planOfJsonHead(const std::string& line);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/program_folder.h"
 
 namespace {
@@ -218,11 +220,14 @@ TEST_F(CommandLine, AScanGivesTheSameResultsWhateverTheThreadsAndAsEachPointRunA
   writeBytes(folder_ / "scan.toml", kScanCase);
   const Result one = korvel("scan scan.toml --jobs 1 -q -o one --best 16");
   const Result three = korvel("scan scan.toml --jobs 3 -q -o three --best 16");
+  const Result many = korvel("scan scan.toml --jobs 100000 -q -o many --best 16");  // bounded by the points
   ASSERT_EQ(one.status, 0) << one.err;
   ASSERT_EQ(three.status, 0) << three.err;
+  ASSERT_EQ(many.status, 0) << many.err;
   const auto files = folderFiles(folder_ / "one");
   EXPECT_EQ(files.size(), 2u + 6u * 5u);  // scan.csv, scan.json, five files of each of six points
   EXPECT_TRUE(files == folderFiles(folder_ / "three"));
+  EXPECT_TRUE(files == folderFiles(folder_ / "many"));
   // A point of the scan is the run of its case.
   writeBytes(folder_ / "point.toml", "[projectile]\nelement = \"Ar\"\ncharge = 10\nenergy = 20\n"
                                      "[target]\nelement = \"Al\"\nthickness = 0.2\n");
@@ -261,12 +266,147 @@ TEST_F(CommandLine, ShardsRunThroughGnuParallelMergeIntoTheWholeScan) {
   EXPECT_EQ(korvel("merge shard1 shard3 -o partial").status, 5);  // a shard is missing
 }
 
-TEST_F(CommandLine, AxesThatCannotBeReadAreInvalidInput) {
+TEST_F(CommandLine, AScanThatCannotStartSaysWhyAndWritesNothing) {
   writeBytes(folder_ / "scan.toml", kScanCase);
-  for (const char* arguments : {"scan scan.toml --energy 10:5", "scan scan.toml --target C,Xx", "scan scan.toml --shard 4/3",
-                                "scan scan.toml --charge 1.5"}) {
-    const Result result = korvel(arguments);
-    EXPECT_EQ(result.status, 2) << arguments;
-    EXPECT_NE(result.err.find("korvel scan: "), std::string::npos) << arguments << result.err;
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--energy 10:5", "--energy: found \"10:5\""},
+      {"--target C,Xx", "--target: found \"C,Xx\""},
+      {"--shard 4/3", "--shard: found \"4/3\""},
+      {"--shard ''", "--shard: found \"\""},
+      {"--charge 1.5", "--charge: found \"1.5\""},
+      {"--charge 3000000000", "--charge: found \"3000000000\""},
+      {"--energy nan", "--energy: found \"nan\""},
+      {"--thickness 1,inf", "--thickness: found \"1,inf\""},
+      {"--energy 5,20,5.0", "which gives 5 twice; accepted: each value once"},
+      {"--energy 1:4000:1 --thickness 1:3000:1", "found 24000000 points (4000 × 2 × 3000); accepted: at most 10000000"},
+  };
+  for (const Case& c : cases) {
+    const Result result = korvel(std::string("scan scan.toml -q -o refused ") + c.arguments);
+    EXPECT_EQ(result.status, 2) << c.arguments;
+    EXPECT_EQ(result.err.rfind("korvel scan: ", 0), 0u) << c.arguments << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << result.err;
+    EXPECT_FALSE(fs::exists(folder_ / "refused")) << c.arguments;
   }
+}
+
+TEST_F(CommandLine, PointsRefusedWithBytesThatAreNotUtf8StillGiveBothTables) {
+  writeBytes(folder_ / "scan.toml", kScanCase);
+  const Result scan = korvel("scan scan.toml -q -o latin --stopping-table \"$(printf 'caf\\351.dat')\"");
+  EXPECT_EQ(scan.status, 5) << scan.err;
+  const auto rows = csvRows(folder_ / "latin/scan.csv");
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows[6][3], "file error");
+  EXPECT_NE(rows[6].back().find("caf\xEF\xBF\xBD.dat"), std::string::npos) << rows[6].back();  // é as U+FFFD
+  const nlohmann::json json = nlohmann::json::parse(readBytes(folder_ / "latin/scan.json"));
+  EXPECT_EQ(json["points"].size(), 6u);
+  EXPECT_EQ(folderFiles(folder_ / "latin").size(), 2u);  // no lock, no partial tables left behind
+}
+
+TEST_F(CommandLine, ASummaryScanWritesTheSameTablesWithoutPointFolders) {
+  writeBytes(folder_ / "scan.toml", kScanCase);
+  ASSERT_EQ(korvel("scan scan.toml -q -o folders --best 16").status, 0);
+  const Result summary = korvel("scan scan.toml -q -o summary --best 16 --points summary --jobs 2");
+  ASSERT_EQ(summary.status, 0) << summary.err;
+  EXPECT_EQ(folderFiles(folder_ / "summary").size(), 2u);
+  EXPECT_EQ(readBytes(folder_ / "summary/scan.csv"), readBytes(folder_ / "folders/scan.csv"));
+  const nlohmann::json points = nlohmann::json::parse(readBytes(folder_ / "summary/scan.json"))["points"];
+  const nlohmann::json withFolders = nlohmann::json::parse(readBytes(folder_ / "folders/scan.json"))["points"];
+  ASSERT_EQ(points.size(), 6u);
+  EXPECT_TRUE(points[4]["folder"].is_null());
+  EXPECT_EQ(points[4]["inputs"], withFolders[4]["inputs"]);
+  EXPECT_EQ(points[4]["best"], withFolders[4]["best"]);
+}
+
+TEST_F(CommandLine, AScanReplacesAnEarlierScansFilesInItsFolderAndNothingElse) {
+  if (std::system("command -v gnuplot > /dev/null 2>&1") != 0) GTEST_SKIP() << "gnuplot is not installed";
+  writeBytes(folder_ / "scan.toml", kScanCase);
+  ASSERT_EQ(korvel("scan scan.toml -q -o again --plot png").status, 0);
+  writeBytes(folder_ / "again/E5_C/notes.txt", "the user's");
+  writeBytes(folder_ / "again/notes.txt", "the user's");
+  ASSERT_EQ(korvel("scan scan.toml -q -o again --energy 7 --target C,Cu").status, 0);
+  std::vector<std::string> left;
+  for (const auto& [name, bytes] : folderFiles(folder_ / "again")) left.push_back(name);
+  EXPECT_EQ(left, (std::vector<std::string>{"E5_C/notes.txt", "E7_C/configurations.csv", "E7_C/cross_sections.csv",
+                                            "E7_C/fractions.csv", "E7_C/populations.csv", "E7_C/summary.json",
+                                            "E7_Cu/configurations.csv", "E7_Cu/cross_sections.csv",
+                                            "E7_Cu/fractions.csv", "E7_Cu/populations.csv", "E7_Cu/summary.json",
+                                            "notes.txt", "scan.csv", "scan.json"}));
+}
+
+TEST_F(CommandLine, AScanIntoAFolderInUseIsRefusedAtOnce) {
+  writeBytes(folder_ / "scan.toml", kScanCase);
+  ASSERT_EQ(korvel("scan scan.toml -q -o busy").status, 0);
+  const std::string table = readBytes(folder_ / "busy/scan.csv");
+  writeBytes(folder_ / "busy/korvel.lock", "process 1\n");
+  const Result second = korvel("scan scan.toml -q -o busy --energy 8");
+  EXPECT_EQ(second.status, 5);
+  EXPECT_NE(second.err.find("korvel scan: busy: in use by korvel (process 1, korvel.lock)"), std::string::npos) << second.err;
+  EXPECT_EQ(readBytes(folder_ / "busy/scan.csv"), table);
+  EXPECT_TRUE(fs::exists(folder_ / "busy/E5_C/summary.json"));
+}
+
+TEST_F(CommandLine, MergeJoinsOneScansShardsAndRefusesAnythingElseWithTheReason) {
+  writeBytes(folder_ / "scan.toml", kScanCase);
+  ASSERT_EQ(korvel("scan scan.toml -q -o whole --best 16").status, 0);
+  for (const char* shard : {"1", "2", "3"}) {
+    ASSERT_EQ(korvel(std::string("scan scan.toml -q --best 16 --jobs 1 --shard ") + shard + "/3 -o s" + shard).status, 0);
+  }
+  const Result merged = korvel("merge s3 s1 s2 -o merged");
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  for (const char* name : {"scan.csv", "scan.json"}) {
+    EXPECT_EQ(readBytes(folder_ / "merged" / name), readBytes(folder_ / "whole" / name)) << name;
+  }
+  // Shards of an edited case file, and of other options.
+  writeBytes(folder_ / "edited.toml", std::string(kScanCase) + "# a comment changes no value but the bytes\n");
+  ASSERT_EQ(korvel("scan edited.toml -q --best 16 --shard 2/3 -o edited").status, 0);
+  ASSERT_EQ(korvel("scan scan.toml -q --best 16 --shard 2/3 --min-step 2 -o steps").status, 0);
+  // Copies of shard 2 with one fault each.
+  const std::string json = readBytes(folder_ / "s2/scan.json"), csv = readBytes(folder_ / "s2/scan.csv");
+  const auto faulty = [&](const char* name, const std::string& jsonBytes, const std::string& csvBytes) {
+    fs::create_directory(folder_ / name);
+    writeBytes(folder_ / name / "scan.json", jsonBytes);
+    writeBytes(folder_ / name / "scan.csv", csvBytes);
+    return std::string(name);
+  };
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  struct Case {
+    std::string shards;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"s1 s3", "the folders hold 2 of the scan's 3 shards; missing: 2/3"},
+      {"s1 s2 s2 s3", "s2 and s2 both hold shard 2/3"},
+      {"s1 edited s3", "edited: not a shard of the scan in s1: the case file's bytes differ"},
+      {"s1 steps s3", "steps: not a shard of the scan in s1: the options differ"},
+      {"s1 " + faulty("blank", json, csv + "\n") + " s3", "blank/scan.csv: not a scan of korvel: a line after the row of its last point"},
+      {"s1 " + faulty("edited_row", json, replaced(csv, ",ok,", ",refused,")) + " s3",
+       "edited_row/scan.csv: not a scan of korvel: its row of point 2 is not the point's record in scan.json"},
+      {"s1 " + faulty("cut_row", json, csv.substr(0, csv.size() - 20) + "\n") + " s3",
+       "cut_row/scan.csv: not a scan of korvel: its row of point 5"},
+      {"s1 " + faulty("named", replaced(json, "\"point\":2,", "\"point\":\"two\","), csv) + " s3",
+       "named/scan.json line 2: not a scan of korvel: the record has no point number"},
+      {"s1 " + faulty("unnumbered", replaced(json, "\"point\":2,", ""), csv) + " s3",
+       "unnumbered/scan.json line 2: not a scan of korvel: the record has no point number"},
+      {"s1 " + faulty("moved", replaced(json, "\"energy_MeV_u\":5.0,\"target\":\"Al\"", "\"energy_MeV_u\":6.0,\"target\":\"Al\""), csv) + " s3",
+       "moved/scan.json line 2: not a scan of korvel: its energy_MeV_u is not the axes' value 5"},
+      {"s1 " + faulty("not_an_array", replaced(json, "\"points\":[", "\"points\":{"), csv) + " s3",
+       "not_an_array/scan.json: not a scan of korvel: its first line is not the description of a scan"},
+      {"s1 " + faulty("empty", "", "") + " s3", "empty/scan.json: not a scan of korvel"},
+      {"s1 nowhere s3", "nowhere: not a scan of korvel: no scan.json and scan.csv in it"},
+  };
+  for (const Case& c : cases) {
+    const Result result = korvel("merge " + c.shards + " -o refused");
+    EXPECT_EQ(result.status, 5) << c.shards;
+    EXPECT_NE(result.err.find("korvel merge: " + c.message), std::string::npos) << c.shards << "\n" << result.err;
+    EXPECT_FALSE(fs::exists(folder_ / "refused")) << c.shards;
+  }
+  const std::string shard1 = readBytes(folder_ / "s1/scan.json");
+  EXPECT_EQ(korvel("merge s1 s2 s3 -o s1").status, 2);  // never over a shard
+  EXPECT_EQ(readBytes(folder_ / "s1/scan.json"), shard1);
 }
