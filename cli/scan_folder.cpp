@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -33,21 +35,42 @@ std::optional<Problem> removePointFolder(const std::filesystem::path& folder) {
   return std::nullopt;
 }
 
+// The owner line of a lock: "process PID on HOST".
+std::string ownerLine(pid_t pid) {
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  return "process " + std::to_string(pid) + " on " + host;
+}
+
+// Whether the lock's owner line names a process of this host that no longer runs: the lock of a
+// scan that was stopped.
+bool abandoned(const std::string& owner) {
+  pid_t pid = 0;
+  char host[256] = {};
+  if (std::sscanf(owner.c_str(), "process %d on %255s", &pid, host) != 2 || pid <= 0) return false;
+  return owner == ownerLine(pid) && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
 
 Outcome<std::unique_ptr<FolderLock>> FolderLock::take(const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / kLockFile;
-  const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (descriptor < 0) {
-    if (errno != EEXIST) return fileProblem(file, std::string("the lock cannot be made (") + std::strerror(errno) + ")");
+  int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (descriptor < 0 && errno == EEXIST) {
     std::ifstream held(file);
     std::string owner;
     std::getline(held, owner);
-    return fileProblem(folder, "in use by korvel (" + (owner.empty() ? std::string("a process") : owner) +
-                                   ", " + kLockFile + "); wait for it to end or choose another folder, and if no " +
-                                   "korvel works there any more, remove " + file.string());
+    if (!abandoned(owner)) {
+      return fileProblem(folder, "in use by korvel (" + (owner.empty() ? std::string("a process") : owner) + ", " +
+                                     kLockFile + "); wait for it to end or choose another folder, and if no korvel " +
+                                     "works there any more, remove " + file.string());
+    }
+    std::error_code error;
+    std::filesystem::remove(file, error);
+    descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   }
-  const std::string owner = "process " + std::to_string(::getpid()) + "\n";
+  if (descriptor < 0) return fileProblem(file, std::string("the lock cannot be made (") + std::strerror(errno) + ")");
+  const std::string owner = ownerLine(::getpid()) + "\n";
   const bool written = ::write(descriptor, owner.data(), owner.size()) == static_cast<ssize_t>(owner.size());
   ::close(descriptor);
   std::unique_ptr<FolderLock> lock(new FolderLock(file));
