@@ -48,10 +48,17 @@ int plotCommand(const std::string& folder, const std::vector<std::string>& forma
   return kExitSuccess;
 }
 
+// A folder option given as an empty text, which would otherwise mean the default folder or the
+// working folder.
+const CLI::Validator kFolderName(
+    [](const std::string& value) { return value.empty() ? std::string("an empty folder name") : std::string(); },
+    "DIR");
+
 // The options of `korvel scan`: those of `korvel run` but for the four axes, which take lists
 // and ranges here, and the scan's own.
 void addScanOptions(CLI::App& scan, ScanOptions& options) {
   addRunOptions(scan, options.run);
+  scan.get_option("--output")->check(kFolderName);
   for (const char* axis : {"--energy", "--target", "--charge", "--thickness"}) scan.remove_option(scan.get_option(axis));
   const auto addAxis = [&scan](const char* name, Setting<std::string>& axis, const char* help) {
     scan.add_option_function<std::string>(
@@ -64,7 +71,7 @@ void addScanOptions(CLI::App& scan, ScanOptions& options) {
   addAxis("--thickness", options.axes.thickness, "Target thicknesses in mg/cm²: 0.1,0.5,1,5");
   scan.add_option("--jobs", options.jobs,
                   "Points calculated side by side (default and at most: the machine's cores)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1, INT32_MAX));
   scan.add_option("--shard", options.shard, "Calculate every N-th point from the K-th only, into its own folder")
       ->type_name("K/N");
   scan.add_option_function<std::string>(
@@ -114,8 +121,9 @@ int runCommandLine(int argc, char** argv) {
   CLI::App* merge = app.add_subcommand("merge", "Join the folders of a scan run in shards into one scan.csv/scan.json");
   std::vector<std::string> mergeFolders;
   std::string mergeOutput = "korvel-out/merged";
-  merge->add_option("folders", mergeFolders, "The shards' output folders")->required()->type_name("DIR...");
+  merge->add_option("folders", mergeFolders, "The shards' output folders")->required()->check(kFolderName)->type_name("DIR...");
   merge->add_option("-o,--output", mergeOutput, "Folder of the joined scan.csv and scan.json")
+      ->check(kFolderName)
       ->type_name("DIR")
       ->capture_default_str();
 

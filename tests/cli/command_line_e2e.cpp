@@ -291,6 +291,8 @@ TEST_F(CommandLine, AScanThatCannotStartSaysWhyAndWritesNothing) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << result.err;
     EXPECT_FALSE(fs::exists(folder_ / "refused")) << c.arguments;
   }
+  EXPECT_EQ(korvel("scan scan.toml -q -o ''").status, 2);  // not the default folder
+  EXPECT_FALSE(fs::exists(folder_ / "korvel-out"));
 }
 
 TEST_F(CommandLine, PointsRefusedWithBytesThatAreNotUtf8StillGiveBothTables) {
@@ -420,4 +422,6 @@ TEST_F(CommandLine, MergeJoinsOneScansShardsAndRefusesAnythingElseWithTheReason)
   const std::string shard1 = readBytes(folder_ / "s1/scan.json");
   EXPECT_EQ(korvel("merge s1 s2 s3 -o s1").status, 2);  // never over a shard
   EXPECT_EQ(readBytes(folder_ / "s1/scan.json"), shard1);
+  EXPECT_EQ(korvel("merge s1 s2 s3 -o ''").status, 2);  // not the working folder
+  EXPECT_FALSE(fs::exists(folder_ / "scan.csv"));
 }
