@@ -9,7 +9,7 @@
 set -euo pipefail
 build="${1:-build}"
 energies="${2:-10000}"
-speedupEnergies="${3:-200}"
+speedupEnergies="${3:-500}"
 korvel="$(cd "$build" && pwd)/korvel"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

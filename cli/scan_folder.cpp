@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -29,7 +29,8 @@ std::optional<Problem> removePointFolder(const std::filesystem::path& folder) {
   if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, error))) return std::nullopt;
   for (const std::string& name : runOutputFiles()) {
     std::filesystem::remove(folder / name, error);
-    if (error) return fileProblem(folder / name, "a file of an earlier scan cannot be removed (" + error.message() + ")");
+    if (error)
+      return fileProblem(folder / name, "a file of an earlier scan cannot be removed (" + error.message() + ")");
   }
   std::filesystem::remove(folder, error);  // fails, as it should, when something else is left
   return std::nullopt;
@@ -97,7 +98,8 @@ std::optional<Problem> removeEarlierScan(const std::filesystem::path& folder) {
     const ScanPlan& plan = std::get<ScanPlan>(earlier);
     for (size_t i = 0; plan.pointFolders && i < shardPointCount(plan); ++i) {
       const ScanPoint point = scanPoint(plan.axes, shardPointNumber(plan, i));
-      if (std::optional<Problem> problem = removePointFolder(folder / pointFolderName(plan.axes, point))) return problem;
+      if (std::optional<Problem> problem = removePointFolder(folder / pointFolderName(plan.axes, point)))
+        return problem;
     }
   }
   std::vector<std::string> names;
@@ -111,7 +113,8 @@ std::optional<Problem> removeEarlierScan(const std::filesystem::path& folder) {
   for (const std::string& name : names) {
     std::error_code error;
     std::filesystem::remove(folder / name, error);
-    if (error) return fileProblem(folder / name, "a file of an earlier scan cannot be removed (" + error.message() + ")");
+    if (error)
+      return fileProblem(folder / name, "a file of an earlier scan cannot be removed (" + error.message() + ")");
   }
   return std::nullopt;
 }

@@ -69,7 +69,8 @@ std::string differenceOf(const Json& scan, const Json& other) {
 
 // The shards sorted by their index, checked to be every shard of one scan once.
 std::optional<Problem> checkShards(std::vector<std::unique_ptr<ShardFiles>>& shards) {
-  std::sort(shards.begin(), shards.end(), [](const auto& a, const auto& b) { return a->plan.shard.index < b->plan.shard.index; });
+  std::sort(shards.begin(), shards.end(),
+            [](const auto& a, const auto& b) { return a->plan.shard.index < b->plan.shard.index; });
   const ShardFiles& first = *shards.front();
   const auto shardText = [](const Shard& shard) {
     return std::to_string(shard.index) + "/" + std::to_string(shard.count);
@@ -120,11 +121,12 @@ std::optional<std::string> inputOf(const Json& inputs, ScanAxisKind kind, const 
     case ScanAxisKind::kThickness: return number("target", "thickness");
     case ScanAxisKind::kCharge: return number("projectile", "charge");
     case ScanAxisKind::kTarget: {
-      if (!inputs.contains("target")) return std::nullopt;
-      const Json& target = inputs["target"];
       const bool byZ = !axisValue.empty() && std::isdigit(static_cast<unsigned char>(axisValue[0]));
-      if (byZ) return target.contains("z") && target["z"].is_number_integer() ? std::optional(std::to_string(target["z"].get<int64_t>())) : std::nullopt;
-      return target.contains("element") && target["element"].is_string() ? std::optional(target["element"].get<std::string>()) : std::nullopt;
+      const Json target = inputs.value("target", Json::object());
+      const Json given = target.is_object() ? target.value(byZ ? "z" : "element", Json()) : Json();
+      if (byZ && given.is_number_integer()) return std::to_string(given.get<int64_t>());
+      if (!byZ && given.is_string()) return given.get<std::string>();
+      return std::nullopt;
     }
   }
   return std::nullopt;
@@ -138,10 +140,8 @@ std::optional<std::string> recordFault(const ScanPlan& plan, const Json& point, 
     return "the record of point " + point["point"].dump() + " where point " + std::to_string(number) + " belongs";
   }
   const ScanPoint at = scanPoint(plan.axes, number);
-  const std::string folder = pointFolderName(plan.axes, at);
-  if (plan.pointFolders ? point.value("folder", Json()) != folder : point.value("folder", Json(0)) != nullptr) {
-    return "its \"folder\" is not that of the point";
-  }
+  const Json folder = plan.pointFolders ? Json(pointFolderName(plan.axes, at)) : Json(nullptr);
+  if (!point.contains("folder") || point["folder"] != folder) return "its \"folder\" is not that of the point";
   const bool hasInputs = point.contains("inputs");
   if (hasInputs && !point["inputs"].is_object()) return "its \"inputs\" are not a case's inputs";
   for (size_t i = 0; i < plan.axes.size(); ++i) {
@@ -159,20 +159,18 @@ std::optional<std::string> recordFault(const ScanPlan& plan, const Json& point, 
       return std::string("its inputs do not have the axes' ") + column + " " + value;
     }
   }
-  static const std::vector<std::string> kStatuses = {"ok", "input error", "refused", "integration failure", "file error"};
-  if (!point.contains("status") || !point["status"].is_string() ||
-      std::find(kStatuses.begin(), kStatuses.end(), point["status"].get<std::string>()) == kStatuses.end()) {
+  if (!point.contains("status") || !point["status"].is_string() || !isStatusWord(point["status"].get<std::string>())) {
     return "its \"status\" is none of a point's";
   }
   if (!point.contains("message") || !point["message"].is_string()) return "it has no \"message\"";
   const bool completed = point["status"] == "ok";
-  const bool results = isNumber(point, "final_energy_MeV_u") && isNumber(point, "qmean_out") && isNumber(point, "width") &&
-                       point.contains("equilibrium_ug_cm2") &&
-                       (point["equilibrium_ug_cm2"].is_null() || point["equilibrium_ug_cm2"].is_number()) &&
-                       point.contains("dominant") && isNumber(point["dominant"], "charge") &&
-                       isNumber(point["dominant"], "fraction") &&
-                       (!plan.best || (point.contains("best") && isNumber(point["best"], "thickness_ug_cm2") &&
-                                       isNumber(point["best"], "fraction")));
+  const bool results =
+      isNumber(point, "final_energy_MeV_u") && isNumber(point, "qmean_out") && isNumber(point, "width") &&
+      point.contains("equilibrium_ug_cm2") &&
+      (point["equilibrium_ug_cm2"].is_null() || point["equilibrium_ug_cm2"].is_number()) &&
+      point.contains("dominant") && isNumber(point["dominant"], "charge") && isNumber(point["dominant"], "fraction") &&
+      (!plan.best ||
+       (point.contains("best") && isNumber(point["best"], "thickness_ug_cm2") && isNumber(point["best"], "fraction")));
   if (completed && !results) return "a completed point without all its results";
   if (!completed && (point.contains("final_energy_MeV_u") || point.contains("dominant"))) {
     return "a failed point with results";
@@ -185,9 +183,11 @@ std::optional<std::string> recordFault(const ScanPlan& plan, const Json& point, 
 Outcome<PointLines> nextPoint(ShardFiles& shard, int32_t number, bool last, const ScanPlan& whole) {
   std::string line;
   ++shard.jsonLine;
-  if (!std::getline(shard.json, line)) return notAScan(jsonWhere(shard), "it ends before the record of point " + std::to_string(number));
+  if (!std::getline(shard.json, line))
+    return notAScan(jsonWhere(shard), "it ends before the record of point " + std::to_string(number));
   if (!last) {
-    if (line.empty() || line.back() != ',') return notAScan(jsonWhere(shard), "a point's record without the comma after it");
+    if (line.empty() || line.back() != ',')
+      return notAScan(jsonWhere(shard), "a point's record without the comma after it");
     line.pop_back();
   }
   const Json point = Json::parse(line, nullptr, false);

@@ -62,16 +62,13 @@ std::optional<std::string> axisText(ScanAxisKind kind, const Json& value) {
   return value.is_number() ? std::optional(shortestText(static_cast<float>(value.get<double>()))) : std::nullopt;
 }
 
-ScanAxisKind axisKindOf(const std::string& column, bool& known) {
+// The axis of a column name of scan.csv.
+std::optional<ScanAxisKind> axisKindOf(const std::string& column) {
   for (const ScanAxisKind kind :
        {ScanAxisKind::kEnergy, ScanAxisKind::kTarget, ScanAxisKind::kCharge, ScanAxisKind::kThickness}) {
-    if (column == axisColumn(kind)) {
-      known = true;
-      return kind;
-    }
+    if (column == axisColumn(kind)) return kind;
   }
-  known = false;
-  return ScanAxisKind::kEnergy;
+  return std::nullopt;
 }
 
 // The axes a record's "axes" object lists, read again as a scan reads its axes: the same checks,
@@ -81,19 +78,18 @@ Outcome<std::vector<ScanAxis>> axesOfJson(const Json& axes) {
   if (!axes.is_object()) return notAxes;
   ScanSettings settings;
   for (const auto& [column, values] : axes.items()) {
-    bool known = false;
-    const ScanAxisKind kind = axisKindOf(column, known);
-    if (!known || !values.is_array() || values.empty()) return notAxes;
+    const std::optional<ScanAxisKind> kind = axisKindOf(column);
+    if (!kind || !values.is_array() || values.empty()) return notAxes;
     std::string joined;
     for (const Json& value : values) {
-      const std::optional<std::string> text = axisText(kind, value);
+      const std::optional<std::string> text = axisText(*kind, value);
       if (!text) return notAxes;
       joined += (joined.empty() ? "" : ",") + *text;
     }
-    Setting<std::string>& axis = kind == ScanAxisKind::kEnergy   ? settings.energy
-                                 : kind == ScanAxisKind::kTarget ? settings.target
-                                 : kind == ScanAxisKind::kCharge ? settings.charge
-                                                                 : settings.thickness;
+    Setting<std::string>& axis = *kind == ScanAxisKind::kEnergy   ? settings.energy
+                                 : *kind == ScanAxisKind::kTarget ? settings.target
+                                 : *kind == ScanAxisKind::kCharge ? settings.charge
+                                                                  : settings.thickness;
     axis = Given<std::string>{joined, std::string("\"axes\" ") + column};
   }
   Outcome<std::vector<ScanAxis>> read = scanAxes({}, settings);
@@ -107,6 +103,13 @@ Outcome<std::vector<ScanAxis>> axesOfJson(const Json& axes) {
 }
 
 }  // namespace
+
+bool isStatusWord(const std::string& word) {
+  for (const int status : {kExitSuccess, kExitInputError, kExitRefused, kExitIntegrationFailure, kExitFileError}) {
+    if (word == statusWord(status)) return true;
+  }
+  return false;
+}
 
 size_t shardPointCount(const ScanPlan& plan) {
   const size_t index = static_cast<size_t>(plan.shard.index), count = static_cast<size_t>(plan.shard.count);

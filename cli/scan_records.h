@@ -43,10 +43,13 @@ int32_t shardPointNumber(const ScanPlan& plan, size_t i);
 // How one point of the scan ended.
 struct PointResult {
   int exitStatus = 0;
-  std::string message;              // why it failed
+  std::string message;               // why it failed
   std::optional<CaseInputs> inputs;  // when the case resolved
   std::optional<RunSummary> summary;
 };
+
+// Whether a word is one of the status column's: "ok", "input error", "refused", …
+bool isStatusWord(const std::string& word);
 
 // The point's record in scan.json: number, folder (null without point folders), axis values,
 // status, message (its bytes made valid UTF-8), the results when it completed, its inputs.
