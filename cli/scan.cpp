@@ -166,17 +166,49 @@ void addToPictures(ScanPictures& pictures, const FinishedPoint& point, std::opti
   pictures.best = best;
 }
 
-int refuse(std::ostream& err, const Problem& problem) {
-  err << "korvel scan: " << problem.message << "\n";
-  return exitStatusOf(problem.kind);
-}
-
 // The threads of a scan: those asked for (0: the machine's cores), at most the machine's cores
 // and the points; at least one.
 size_t threadCount(int32_t asked, size_t points) {
   const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
   const size_t wanted = asked > 0 ? static_cast<size_t>(asked) : cores;
   return std::max<size_t>(std::min({wanted, cores, points}), 1);
+}
+
+// What the points of a scan gave, as they were written.
+struct ScanTally {
+  int status = kExitSuccess;  // of the first point that failed
+  size_t failed = 0;
+  ScanPictures pictures;
+  std::optional<Problem> unwritten;  // the scan's files could not be written: the scan stopped there
+};
+
+// Runs the shard's points (into their folders under `folder`, in memory alone for an empty one)
+// and adds each point's lines to the scan's files in point order, with the progress on `err`
+// while they run.
+ScanTally runScanPoints(const CaseSettings& base, const ScanPlan& plan, const std::filesystem::path& folder,
+                        int32_t jobs, bool showProgress, std::ostream& err, ScanFiles& files) {
+  const size_t count = shardPointCount(plan);
+  const size_t threads = threadCount(jobs, count);
+  ScanTally tally;
+  ScanProgress progress(err, count, showProgress);
+  runInPointOrder(
+      count, threads, 4 * threads, [&](size_t i) { return finishPoint(base, plan, i, folder); },
+      [&](const FinishedPoint& point) {
+        tally.unwritten = files.add(point.lines);
+        addToPictures(tally.pictures, point, plan.best);
+        if (point.exitStatus != kExitSuccess) {
+          if (tally.status == kExitSuccess) tally.status = point.exitStatus;
+          ++tally.failed;
+        }
+        return !tally.unwritten;
+      },
+      [&progress](size_t taken) { progress.show(taken); });
+  return tally;
+}
+
+int refuse(std::ostream& err, const Problem& problem) {
+  err << "korvel scan: " << problem.message << "\n";
+  return exitStatusOf(problem.kind);
 }
 
 // The plan of the scan the options describe: its axes, shard and records; the problem that
@@ -259,42 +291,25 @@ int scanCommand(const ScanOptions& options, std::ostream& out, std::ostream& err
   ScanFiles files;
   if (std::optional<Problem> problem = files.open(folder, plan)) return refuse(err, *problem);
 
-  const size_t count = shardPointCount(plan);
-  int status = kExitSuccess;
-  size_t failed = 0;
-  ScanPictures pictures;
-  std::optional<Problem> unwritten;
-  ScanProgress progress(err, count, !options.run.quiet && ::isatty(STDERR_FILENO) == 1);
-  const std::filesystem::path pointFolders = plan.pointFolders ? folder : std::filesystem::path();
-  const size_t threads = threadCount(options.jobs, count);
-  runInPointOrder(
-      count, threads, 4 * threads,
-      [&](size_t i) { return finishPoint(base, plan, i, pointFolders); },
-      [&](const FinishedPoint& point) {
-        unwritten = files.add(point.lines);
-        addToPictures(pictures, point, plan.best);
-        if (point.exitStatus != kExitSuccess) {
-          if (status == kExitSuccess) status = point.exitStatus;
-          ++failed;
-        }
-        return !unwritten;
-      },
-      [&progress](size_t taken) { progress.show(taken); });
+  const ScanTally tally = runScanPoints(base, plan, plan.pointFolders ? folder : std::filesystem::path(), options.jobs,
+                                        !options.run.quiet && ::isatty(STDERR_FILENO) == 1, err, files);
+  std::optional<Problem> unwritten = tally.unwritten;
   if (!unwritten) unwritten = files.finish();
   if (unwritten) return refuse(err, *unwritten);
   if (!options.run.plotFormats.empty()) {
     const char* path = std::getenv("PATH");
     const PlotOutcome plots =
-        drawScanPlots(folder, plan.axes, pictures, plotRequest(options.run.plotFormats), path ? path : "");
+        drawScanPlots(folder, plan.axes, tally.pictures, plotRequest(options.run.plotFormats), path ? path : "");
     if (plots.status != PlotStatus::Drawn) err << "korvel scan: warning: no pictures: " << plots.message << "\n";
   }
-  if (failed > 0) {
-    err << "korvel scan: " << failed << " of " << count << " points failed; see their rows in "
+  const size_t count = shardPointCount(plan);
+  if (tally.failed > 0) {
+    err << "korvel scan: " << tally.failed << " of " << count << " points failed; see their rows in "
         << (folder / kScanTable).string() << "\n";
   }
   if (!options.run.quiet) {
     out << count << " points in " << (folder / kScanTable).string()
-        << (failed > 0 ? ", " + std::to_string(failed) + " failed" : "") << "\n";
+        << (tally.failed > 0 ? ", " + std::to_string(tally.failed) + " failed" : "") << "\n";
   }
-  return status;
+  return tally.status;
 }
