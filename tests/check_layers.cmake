@@ -1,16 +1,17 @@
 # Fails when a folder includes a header of a folder it may not use. The layers, bottom first:
-# text, numerics, kinetics, ionization, crosssections, input, then setup and driver, then cli;
-# a folder may use the folders listed for it, and its own.
+# text, numerics, kinetics, ionization, crosssections, stopping, input, then setup and driver,
+# then cli; a folder may use the folders listed for it, and its own.
 set(allowed_text "")
 set(allowed_numerics text)
 set(allowed_kinetics text numerics)
 set(allowed_ionization text numerics kinetics)
 set(allowed_crosssections text numerics kinetics ionization)
+set(allowed_stopping text numerics)
 set(allowed_input text numerics kinetics)
 set(allowed_setup text input)
-set(allowed_driver text numerics kinetics ionization crosssections input)
-set(allowed_cli text numerics kinetics ionization crosssections input driver)
-set(layers text numerics kinetics ionization crosssections input setup driver cli)
+set(allowed_driver text numerics kinetics ionization crosssections stopping input)
+set(allowed_cli text numerics kinetics ionization crosssections stopping input driver)
+set(layers text numerics kinetics ionization crosssections stopping input setup driver cli)
 
 set(violations "")
 foreach(folder ${layers})
