@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kLn10 = 2.30258509299404568402;
 constexpr double kLogStep = kLn10 / 200.0;  // integration step in ln E
-constexpr double kTableRowsPerDecade = 50.0;
+constexpr double kTableRowsPerDecade = 100.0;
 
 // 4-point Gauss–Legendre nodes and weights on [−1, 1].
 constexpr std::array<double, 4> kNodes = {-0.86113631159405257522, -0.33998104358485626480, 0.33998104358485626480,

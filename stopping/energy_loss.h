@@ -32,7 +32,7 @@ struct StoppingTableRow {
 };
 
 // The stopping table from `lowestEnergy` up to the incident energy, rows by rising energy on a
-// logarithmic grid of 50 rows per decade (both ends included). The calculation follows the
+// logarithmic grid of 100 rows per decade (both ends included). The calculation follows the
 // chord between two rows in each segment; on this grid that reproduces the direct integration
 // of the energy loss to better than 0.1 % of the energy lost. None unless
 // kLowestStoppingEnergy <= lowestEnergy < incidentEnergy <= kHighestStoppingEnergy.

@@ -24,8 +24,9 @@ PhasePair phases(int k, double alphaZ, double eta, double gamma) {
   const double rho = std::sqrt(kk * kk - alphaZ * alphaZ);
   const double kMinusRho = alphaZ * alphaZ / (kk + rho);
   const double common = -std::atan2(-eta, rho) - 2.0 * argGamma(rho + 1.0, eta);
-  return {0.5 * (std::atan2(-eta / gamma, kk) + common + kPi * kMinusRho),
-          0.5 * (std::atan2(-eta / gamma, -kk) + common + kPi * (kMinusRho - 1.0))};
+  // arg(k − iη/γ), and arg(−k − iη/γ) = −π − arg(k − iη/γ).
+  const double argPlus = std::atan2(-eta / gamma, kk);
+  return {0.5 * (argPlus + common + kPi * kMinusRho), 0.5 * (-kPi - argPlus + common + kPi * (kMinusRho - 1.0))};
 }
 
 double sinSquared(double x) {
@@ -65,48 +66,55 @@ std::array<double, n> partialSums(double z, double beta, const std::array<int, n
 // terms therefore goes as a/N + b/N² + O(N⁻³), and two Richardson steps remove both powers.
 double lindhardSorensenUncached(double z, double beta) {
   const double eta = kAlpha * z / beta;
-  const int N = std::min(1000, std::max(32, 8 * static_cast<int>(std::ceil(eta))));
+  const int N = std::min(1000, std::max(16, 8 * static_cast<int>(std::ceil(eta))));
   const auto [p1, p2, p4] = partialSums<3>(z, beta, {N, 2 * N, 4 * N});
   const double r1 = 2.0 * p2 - p1;
   const double r2 = 2.0 * p4 - p2;
   return (4.0 * r2 - r1) / 3.0 + 0.5 * beta * beta;
 }
 
-// The last values of this thread: a stopping-power evaluation asks for the ion's charge at its
-// velocity and for the proton's at the velocity and at 2 MeV/u, most often over and over.
+// The values last used by this thread: a stopping-power evaluation asks for the ion's charge at
+// its velocity and for the proton's at the velocity and at 2 MeV/u (the join factor of proton
+// stopping), the last one at every energy. The least recently used entry gives way.
 struct CachedCorrection {
   double z = -1.0;
   double beta = -1.0;
   double value = 0.0;
+  unsigned long long lastUse = 0;
 };
-constexpr size_t kCacheSize = 4;
-thread_local std::array<CachedCorrection, kCacheSize> cache;
-thread_local size_t oldestEntry = 0;
+thread_local std::array<CachedCorrection, 4> cache;
+thread_local unsigned long long uses = 0;
 
 }  // namespace
 
 double argGamma(double x, double y) {
   // Γ(w) = Γ(w + n)/(w (w + 1) ... (w + n − 1)); each arg(w + j) is principal since Re > 0.
   double shift = 0.0;
-  for (; x < 10.0; x += 1.0) shift += std::atan2(y, x);
-  const std::complex<double> w(x, y);
-  const std::complex<double> r = 1.0 / w;
+  for (; x < 7.0; x += 1.0) shift += std::atan2(y, x);
+  // Stirling: Im[(w − ½) ln w − w + 1/(12w) − 1/(360w³) + 1/(1260w⁵) − 1/(1680w⁷) + 1/(1188w⁹)];
+  // the next term is below 10⁻¹² at |w| >= 7. 1/w = conj(w)/|w|², without a complex division.
+  const double modulus2 = x * x + y * y;
+  const std::complex<double> r(x / modulus2, -y / modulus2);
   const std::complex<double> r2 = r * r;
-  // Stirling: (w − ½) ln w − w + ½ ln 2π + 1/(12w) − 1/(360w³) + 1/(1260w⁵) − 1/(1680w⁷);
-  // the next term is below 10⁻¹² at |w| >= 10.
-  const std::complex<double> series = r * (1.0 / 12.0 + r2 * (-1.0 / 360.0 + r2 * (1.0 / 1260.0 - r2 / 1680.0)));
-  return ((w - 0.5) * std::log(w) - w + series).imag() - shift;
+  const std::complex<double> series =
+      r * (1.0 / 12.0 + r2 * (-1.0 / 360.0 + r2 * (1.0 / 1260.0 + r2 * (-1.0 / 1680.0 + r2 / 1188.0))));
+  const double leading = (x - 0.5) * std::atan2(y, x) + 0.5 * y * std::log(modulus2) - y;
+  return leading + series.imag() - shift;
 }
 
 double lindhardSorensen(double z, double beta) {
   if (!(z > 0.0)) return 0.0;  // no charge, no correction
-  for (const CachedCorrection& entry : cache) {
-    if (entry.z == z && entry.beta == beta) return entry.value;
+  ++uses;
+  for (CachedCorrection& entry : cache) {
+    if (entry.z == z && entry.beta == beta) {
+      entry.lastUse = uses;
+      return entry.value;
+    }
   }
-  const double value = lindhardSorensenUncached(z, beta);
-  cache[oldestEntry] = {z, beta, value};
-  oldestEntry = (oldestEntry + 1) % kCacheSize;
-  return value;
+  CachedCorrection& oldest = *std::min_element(
+      cache.begin(), cache.end(), [](const CachedCorrection& a, const CachedCorrection& b) { return a.lastUse < b.lastUse; });
+  oldest = {z, beta, lindhardSorensenUncached(z, beta), uses};
+  return oldest.value;
 }
 
 double lindhardSorensenTruncated(double z, double beta, int kMax) {
