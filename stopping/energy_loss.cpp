@@ -23,7 +23,7 @@ bool isModelEnergy(double E) { return E >= kLowestStoppingEnergy && E <= kHighes
 // dx/d(ln E) = A E / S(E): the thickness, mg/cm², per unit of ln E at u = ln E.
 double thicknessPerLogEnergy(const StoppingCase& stoppingCase, double u) {
   const double E = std::exp(u);
-  return stoppingCase.ion.A * E / caseStopping(stoppingCase, E).total();
+  return E / energyLossPerU(caseStopping(stoppingCase, E).total(), stoppingCase.ion.A);
 }
 
 // The thickness over which the energy falls from e^high to e^low, one Gauss–Legendre rule.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstddef>
 
 namespace {
 
@@ -60,17 +61,16 @@ std::array<double, n> partialSums(double z, double beta, const std::array<int, n
   return sums;
 }
 
-// The extrapolated sum for the cut-offs N, 2N, 4N. The terms fall like k⁻²: the π(l − ρ) part
-// of the phases differs from wave to wave by π(αz)²/(4k²) beside the Coulomb part's η/k, and
-// their cross term leaves about παzβ/(2k²) (the source of the Mott term). The remainder after N
-// terms therefore goes as a/N + b/N² + O(N⁻³), and two Richardson steps remove both powers.
+// The sum extrapolated from the cut-offs N, 2N, 3N, 4N. The terms fall like k⁻²: the π(l − ρ)
+// part of the phases differs from wave to wave by π(αz)²/(4k²) beside the Coulomb part's η/k,
+// and their cross term leaves about παzβ/(2k²) (the source of the Mott term). The remainder after
+// n terms therefore goes as a/n + b/n² + c/n³ + O(n⁻⁴); the cubic in 1/n through the four partial
+// sums, taken at 1/n = 0, removes the first three powers.
 double lindhardSorensenUncached(double z, double beta) {
   const double eta = kAlpha * z / beta;
-  const int N = std::min(1000, std::max(16, 8 * static_cast<int>(std::ceil(eta))));
-  const auto [p1, p2, p4] = partialSums<3>(z, beta, {N, 2 * N, 4 * N});
-  const double r1 = 2.0 * p2 - p1;
-  const double r2 = 2.0 * p4 - p2;
-  return (4.0 * r2 - r1) / 3.0 + 0.5 * beta * beta;
+  const int N = std::min(1000, std::max(8, 6 * static_cast<int>(std::ceil(eta))));
+  const auto [p1, p2, p3, p4] = partialSums<4>(z, beta, {N, 2 * N, 3 * N, 4 * N});
+  return (-p1 + 24.0 * p2 - 81.0 * p3 + 64.0 * p4) / 6.0 + 0.5 * beta * beta;
 }
 
 // The values last used by this thread: a stopping-power evaluation asks for the ion's charge at

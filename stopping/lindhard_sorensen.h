@@ -7,9 +7,9 @@
 double argGamma(double x, double y);
 
 // ΔL_LS of an ion of charge z at velocity β (0 < β < 1); 0 for z <= 0. The partial-wave sum,
-// whose terms fall like k⁻², is summed to k = N, 2N and 4N and Richardson-extrapolated in 1/N
-// (the remainder goes as N⁻¹, N⁻², ...), N = max(16, 8·ceil(zα/β)) up to 1000; this gives the
-// sum to infinity to 3·10⁻⁵ or better, where a cut at k = 4000 still misses 10⁻⁴ for heavy ions.
+// whose terms fall like k⁻², is summed to k = N, 2N, 3N and 4N and extrapolated in 1/N (the
+// remainder goes as N⁻¹, N⁻², ...), N = max(8, 6·ceil(zα/β)) up to 1000; this gives the sum to
+// infinity to about 10⁻⁵, where a cut at k = 4000 still misses 10⁻⁴ for heavy ions.
 // The last few (z, β) of a thread are kept.
 double lindhardSorensen(double z, double beta);
 

@@ -82,7 +82,8 @@ double screeningRise(double q, double B, double Z) {
 // Effective-charge fraction γ_HI of ions Z1 >= 3 (Brandt–Kitagawa form with the empirical
 // screening length of J.F. Ziegler, J.P. Biersack, U. Littmark, The Stopping and Range of Ions
 // in Solids, 1985), target Fermi velocity v_F = 1 (in v0), the per-ion factor of the screening
-// length taken as 1.
+// length taken as 1. v = β/α, the ion's velocity in v0 from the same kinematics as everywhere
+// (ZBL's own √(E/25 keV) is 0.3 % lower).
 double heavyIonChargeFraction(int Z1, double v) {
   const double Z = static_cast<double>(Z1);
   const double vr = v >= 1.0 ? v * (1.0 + 1.0 / (5.0 * v * v))

@@ -15,7 +15,7 @@ double totalStopping(const StoppingCase& c, double E) { return stoppingPower(c, 
 double rungeKuttaEnergy(const StoppingCase& c, double E, double thickness) {
   const int steps = 4000;
   const double h = thickness / steps;
-  const auto slope = [&](double energy) { return -totalStopping(c, energy) / c.ion.A; };
+  const auto slope = [&](double energy) { return -energyLossPerU(totalStopping(c, energy), c.ion.A); };
   for (int i = 0; i < steps; ++i) {
     const double k1 = slope(E), k2 = slope(E + 0.5 * h * k1), k3 = slope(E + 0.5 * h * k2), k4 = slope(E + h * k3);
     E += h / 6.0 * (k1 + 2.0 * k2 + 2.0 * k3 + k4);

@@ -39,13 +39,13 @@ TEST(LindhardSorensen, EqualsBlochPlusMottForProtons) {
 }
 
 // The extrapolated sum against the plain partial sums at k = 16000 and 32000, themselves
-// extrapolated once (their remainder goes as 1/k): within the 3·10⁻⁵ of the extrapolation.
+// extrapolated once (their remainder goes as 1/k): within the 10⁻⁵ of the extrapolation.
 TEST(LindhardSorensen, ExtrapolatedSumMatchesLongPartialSums) {
   for (const double z : {1.0, 26.0, 92.0}) {
     for (const double E : {8.0, 100.0, 1000.0}) {
       const double beta = speedAt(E).beta;
       const double longSum = 2.0 * lindhardSorensenTruncated(z, beta, 32000) - lindhardSorensenTruncated(z, beta, 16000);
-      EXPECT_NEAR(lindhardSorensen(z, beta), longSum, 3.0e-5) << "z " << z << " at " << E;
+      EXPECT_NEAR(lindhardSorensen(z, beta), longSum, 1.5e-5) << "z " << z << " at " << E;
     }
   }
 }
