@@ -253,7 +253,7 @@ Outcome<std::unique_ptr<FolderLock>> prepareScanFolder(const std::filesystem::pa
   if (!std::filesystem::is_directory(folder, error)) {
     return Problem{ProblemKind::kFileProblem, "cannot make the output folder " + folder.string()};
   }
-  Outcome<std::unique_ptr<FolderLock>> lock = FolderLock::take(folder);
+  Outcome<std::unique_ptr<FolderLock>> lock = FolderLock::take(folder, "korvel scan");
   if (std::holds_alternative<Problem>(lock)) return lock;
   if (std::optional<Problem> problem = removeEarlierScan(folder)) return *problem;
   return lock;

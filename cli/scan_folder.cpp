@@ -17,6 +17,7 @@
 namespace {
 
 constexpr const char* kScanFiles[2] = {kScanTable, kScanJson};
+constexpr const char* kScanLock = ".korvel-lock";
 
 Problem fileProblem(const std::filesystem::path& path, const std::string& what) {
   return {ProblemKind::kFileProblem, path.string() + ": " + what};
@@ -36,47 +37,39 @@ std::optional<Problem> removePointFolder(const std::filesystem::path& folder) {
   return std::nullopt;
 }
 
-// The owner line of a lock: "process PID on HOST".
-std::string ownerLine(pid_t pid) {
-  char host[256] = {};
-  ::gethostname(host, sizeof host - 1);
-  return "process " + std::to_string(pid) + " on " + host;
-}
+// The lock's text: the process id on the first line, the command on the second.
+std::string lockText(const std::string& command) { return std::to_string(::getpid()) + "\n" + command + "\n"; }
 
-// Whether the lock's owner line names a process of this host that no longer runs: the lock of a
-// scan that was stopped.
-bool abandoned(const std::string& owner) {
-  pid_t pid = 0;
-  char host[256] = {};
-  if (std::sscanf(owner.c_str(), "process %d on %255s", &pid, host) != 2 || pid <= 0) return false;
-  return owner == ownerLine(pid) && ::kill(pid, 0) != 0 && errno == ESRCH;
-}
+bool processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
 }  // namespace
 
-Outcome<std::unique_ptr<FolderLock>> FolderLock::take(const std::filesystem::path& folder) {
-  const std::filesystem::path file = folder / kLockFile;
-  int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (descriptor < 0 && errno == EEXIST) {
+Outcome<std::unique_ptr<FolderLock>> FolderLock::take(const std::filesystem::path& folder, const std::string& command) {
+  const std::filesystem::path file = folder / kScanLock;
+  // Twice at most: a lock whose process has ended (a scan that was stopped) is taken over.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (descriptor >= 0) {
+      const std::string text = lockText(command);
+      const bool written = ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      ::close(descriptor);
+      std::unique_ptr<FolderLock> lock(new FolderLock(file));
+      if (!written) return fileProblem(file, "the lock cannot be written");
+      return lock;
+    }
+    if (errno != EEXIST) return fileProblem(file, std::string("the lock cannot be made (") + std::strerror(errno) + ")");
     std::ifstream held(file);
-    std::string owner;
-    std::getline(held, owner);
-    if (!abandoned(owner)) {
-      return fileProblem(folder, "in use by korvel (" + (owner.empty() ? std::string("a process") : owner) + ", " +
-                                     kLockFile + "); wait for it to end or choose another folder, and if no korvel " +
-                                     "works there any more, remove " + file.string());
+    std::string pid, holder;
+    std::getline(held, pid);
+    std::getline(held, holder);
+    if (processRuns(static_cast<pid_t>(std::atol(pid.c_str())))) {
+      return fileProblem(folder, "in use by another korvel (process " + pid + ": " + holder +
+                                     "); wait until it ends, or write to another folder with -o");
     }
     std::error_code error;
     std::filesystem::remove(file, error);
-    descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   }
-  if (descriptor < 0) return fileProblem(file, std::string("the lock cannot be made (") + std::strerror(errno) + ")");
-  const std::string owner = ownerLine(::getpid()) + "\n";
-  const bool written = ::write(descriptor, owner.data(), owner.size()) == static_cast<ssize_t>(owner.size());
-  ::close(descriptor);
-  std::unique_ptr<FolderLock> lock(new FolderLock(file));
-  if (!written) return fileProblem(file, "the lock cannot be written");
-  return lock;
+  return fileProblem(file, "the lock cannot be taken");
 }
 
 FolderLock::~FolderLock() {

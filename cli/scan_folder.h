@@ -7,17 +7,19 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "case/problem.h"
 #include "cli/scan_records.h"
 
-// The lock file of a folder, taken with O_CREAT|O_EXCL and holding the owner's process id;
-// removed when the lock is dropped.
+// The lock of a folder (.korvel-lock, the name of the lock of korvel's output folders), made with
+// O_CREAT|O_EXCL and holding the owner's process id and command; removed when the lock is dropped.
 class FolderLock {
  public:
-  // The lock of the existing `folder`; a file problem when another process holds it (naming
-  // that process and the file to remove if it no longer runs) or it cannot be made.
-  static Outcome<std::unique_ptr<FolderLock>> take(const std::filesystem::path& folder);
+  // The lock of the existing `folder` for `command` ("korvel scan"); a file problem when a running
+  // process holds it (naming that process and its command) or it cannot be made. A lock whose
+  // process has ended is taken over.
+  static Outcome<std::unique_ptr<FolderLock>> take(const std::filesystem::path& folder, const std::string& command);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
@@ -26,9 +28,6 @@ class FolderLock {
   explicit FolderLock(std::filesystem::path file) : file_(std::move(file)) {}
   std::filesystem::path file_;
 };
-
-// The name of the lock file in a folder.
-inline constexpr const char* kLockFile = "korvel.lock";
 
 // The names of the scan's files in its folder: its two tables, their partial forms while the
 // scan runs, and the pictures with their scripts.

@@ -278,7 +278,7 @@ int mergeCommand(const std::vector<std::string>& shardFolders, const std::string
   if (const Problem* problem = std::get_if<Problem>(&shards)) return fail(*problem);
   std::error_code error;
   std::filesystem::create_directories(outputFolder, error);
-  Outcome<std::unique_ptr<FolderLock>> lock = FolderLock::take(outputFolder);
+  Outcome<std::unique_ptr<FolderLock>> lock = FolderLock::take(outputFolder, "korvel merge");
   if (const Problem* problem = std::get_if<Problem>(&lock)) return fail(*problem);
   if (std::optional<Problem> problem = removeEarlierScan(outputFolder)) return fail(*problem);
   ScanFiles files;

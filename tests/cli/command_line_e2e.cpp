@@ -343,22 +343,20 @@ TEST_F(CommandLine, AScanIntoAFolderInUseIsRefusedAtOnceAndAStoppedScansLockIsTa
   writeBytes(folder_ / "scan.toml", kScanCase);
   ASSERT_EQ(korvel("scan scan.toml -q -o busy").status, 0);
   const std::string table = readBytes(folder_ / "busy/scan.csv");
-  writeBytes(folder_ / "busy/korvel.lock", "process 1\n");
+  writeBytes(folder_ / "busy/.korvel-lock", "1\nkorvel run\n");  // a process that runs
   const Result second = korvel("scan scan.toml -q -o busy --energy 8");
   EXPECT_EQ(second.status, 5);
-  EXPECT_NE(second.err.find("korvel scan: busy: in use by korvel (process 1, korvel.lock)"), std::string::npos) << second.err;
+  EXPECT_NE(second.err.find("korvel scan: busy: in use by another korvel (process 1: korvel run)"), std::string::npos)
+      << second.err;
   EXPECT_EQ(readBytes(folder_ / "busy/scan.csv"), table);
   EXPECT_TRUE(fs::exists(folder_ / "busy/E5_C/summary.json"));
-  // The lock of a scan that was stopped: its process of this host has ended.
+  // The lock of a scan that was stopped: its process has ended.
   const std::string ended = "cd '" + folder_.string() + "' && sh -c 'echo $$' > ended.pid";
   ASSERT_EQ(std::system(ended.c_str()), 0);
-  char host[256] = {};
-  ::gethostname(host, sizeof host - 1);
-  const std::string pid = readBytes(folder_ / "ended.pid");
-  writeBytes(folder_ / "busy/korvel.lock", "process " + pid.substr(0, pid.size() - 1) + " on " + host + "\n");
+  writeBytes(folder_ / "busy/.korvel-lock", readBytes(folder_ / "ended.pid") + "korvel scan\n");
   const Result after = korvel("scan scan.toml -q -o busy --energy 8");
   EXPECT_EQ(after.status, 0) << after.err;
-  EXPECT_FALSE(fs::exists(folder_ / "busy/korvel.lock"));
+  EXPECT_FALSE(fs::exists(folder_ / "busy/.korvel-lock"));
   EXPECT_FALSE(fs::exists(folder_ / "busy/E5_C"));
 }
 
