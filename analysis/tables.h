@@ -18,6 +18,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "case/problem.h"
 #include "analysis/run_records.h"
@@ -43,3 +44,12 @@ class RunTables {
   int32_t ZP_ = 0;
   std::array<std::ofstream, kRunTables> files_;
 };
+
+// The four tables of a whole run into the existing `folder` at once, from its rows: each file
+// is written under a temporary name and renamed over its place, so a reader never sees half of
+// one. The lines are those RunTables writes as the run goes.
+std::optional<Problem> writeRunTables(const std::filesystem::path& folder, int32_t ZP,
+                                      const std::vector<ThicknessRow>& rows, const std::vector<RefreshRow>& refreshes);
+
+// Writes `text` to `path` whole: into PATH.part first, then renamed over PATH.
+std::optional<Problem> writeWholeFile(const std::filesystem::path& path, const std::string& text);
