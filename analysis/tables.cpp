@@ -5,15 +5,15 @@
 #include "analysis/run_analysis.h"
 #include "case/strings.h"
 
+const std::array<const char*, kNamedTotal + 1> kConfigurationColumns = {
+    "bare", "1s", "2s", "2p", "1s2", "1s2s", "1s2p", "1s2_2s", "1s2_2p", "sum"};
+
+const std::array<const char*, 6> kPopulationColumns = {"y1s", "y2s", "y2p", "y3s", "y3p", "y3d"};
+
 namespace {
 
 constexpr std::array<const char*, kRunTables> kTableNames = {"fractions.csv", "configurations.csv",
                                                              "populations.csv", "cross_sections.csv"};
-
-constexpr std::array<const char*, kNamedTotal + 1> kConfigurationColumns = {
-    "bare", "1s", "2s", "2p", "1s2", "1s2s", "1s2p", "1s2_2s", "1s2_2p", "sum"};
-
-constexpr std::array<const char*, 6> kPopulationColumns = {"y1s", "y2s", "y2p", "y3s", "y3p", "y3d"};
 
 // A CSV line from its fields, with the line end.
 class Line {

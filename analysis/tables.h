@@ -25,6 +25,10 @@
 
 enum RunTable { kFractionsTable, kConfigurationsTable, kPopulationsTable, kCrossSectionsTable, kRunTables };
 
+// The columns of configurations.csv and populations.csv after thickness and energy.
+extern const std::array<const char*, kNamedTotal + 1> kConfigurationColumns;
+extern const std::array<const char*, 6> kPopulationColumns;
+
 // The file name of a table in the run folder.
 const char* runTableName(RunTable table);
 

@@ -1,0 +1,196 @@
+// korvel._korvel: the compiled part of the Python module. The package korvel/ around it gives
+// the documented face (korvel.run, korvel.scan, korvel.cross_sections, Run, Scan, the errors);
+// here are the calculations and the arrays of their rows, with the exact floats of the tables.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
+
+#include "analysis/run_analysis.h"
+#include "analysis/summary.h"
+#include "analysis/tables.h"
+#include "case/reference_entries.h"
+#include "case/scan_axes.h"
+#include "input/exit_status.h"
+#include "kinetics/cross_section_set.h"
+#include "python/calculations.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// The korvel exception class of an exit status.
+const char* errorClass(int exitStatus) {
+  switch (exitStatus) {
+    case kExitInputError: return "InputError";
+    case kExitRefused: return "RefusedError";
+    case kExitIntegrationFailure: return "IntegrationError";
+    default: return "FileError";
+  }
+}
+
+// An array of one float per row.
+template <typename Row, typename Value>
+py::array_t<float> column(const std::vector<Row>& rows, Value value) {
+  py::array_t<float> array(static_cast<py::ssize_t>(rows.size()));
+  auto out = array.template mutable_unchecked<1>();
+  for (size_t i = 0; i < rows.size(); ++i) out(static_cast<py::ssize_t>(i)) = value(rows[i]);
+  return array;
+}
+
+// An array of rows × columns from a fixed-size field of each row, its first `columns` entries.
+template <typename Row, typename Field>
+py::array_t<float> matrix(const std::vector<Row>& rows, size_t columns, Field field) {
+  py::array_t<float> array({static_cast<py::ssize_t>(rows.size()), static_cast<py::ssize_t>(columns)});
+  auto out = array.template mutable_unchecked<2>();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& values = field(rows[i]);
+    for (size_t j = 0; j < columns; ++j) out(static_cast<py::ssize_t>(i), static_cast<py::ssize_t>(j)) = values[j];
+  }
+  return array;
+}
+
+int32_t ZP(const RunResult& result) { return result.inputs.projectile.Z; }
+
+// Fractions by charge from ZP down to lowestCharge(ZP), as the columns of fractions.csv.
+py::array_t<float> fractions(const RunResult& result) {
+  const size_t charges = static_cast<size_t>(ZP(result) - lowestCharge(ZP(result)) + 1);
+  return matrix(result.run.rows, charges, [](const ThicknessRow& row) { return row.fractions; });
+}
+
+py::array_t<int32_t> charges(const RunResult& result) {
+  py::array_t<int32_t> array(ZP(result) - lowestCharge(ZP(result)) + 1);
+  auto out = array.mutable_unchecked<1>();
+  for (int32_t q = ZP(result); q >= lowestCharge(ZP(result)); --q) out(ZP(result) - q) = q;
+  return array;
+}
+
+py::tuple bestOf(const RunResult& result, const py::handle& charge) {
+  if (py::isinstance<py::bool_>(charge) || !py::hasattr(charge, "__index__")) {
+    throw KorvelFailure{kExitInputError,
+                        problemAt(ProblemKind::kInvalidInput, "best(q)", std::string(py::repr(charge)),
+                                  "a whole charge state of the run")
+                            .message};
+  }
+  const int64_t q = py::module_::import("operator").attr("index")(charge).cast<int64_t>();
+  const int32_t clamped = static_cast<int32_t>(std::clamp<int64_t>(q, -1, ZP(result) + 1));
+  Outcome<ChargeMaximum> best = bestThickness(result.run.rows, ZP(result), clamped, "best(q)");
+  if (const Problem* problem = std::get_if<Problem>(&best)) throw KorvelFailure{kExitInputError, problem->message};
+  const ChargeMaximum& maximum = std::get<ChargeMaximum>(best);
+  return py::make_tuple(maximum.charge, maximum.thickness, maximum.fraction);
+}
+
+// Writes the tables and, for a completed run, summary.json into the folder (made if needed).
+void writeFolder(const RunResult& result, const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!std::filesystem::is_directory(folder)) {
+    throw KorvelFailure{kExitFileError, folder.string() + ": the output folder cannot be made"};
+  }
+  std::optional<Problem> problem =
+      writeRunTables(folder, ZP(result), result.run.rows, result.run.refreshes);
+  if (!problem && result.run.summary) problem = writeWholeFile(folder / "summary.json", summaryJson(*result.run.summary));
+  if (problem) throw KorvelFailure{kExitFileError, problem->message};
+}
+
+std::vector<std::string> names(const auto& texts) { return {texts.begin(), texts.end()}; }
+
+RunRequest runRequest(const std::optional<std::string>& casePath, const py::dict& keywords,
+                      const std::optional<int32_t>& best, double equilibriumTolerance, const py::object& progress) {
+  return {casePath, keywords, best, equilibriumTolerance, progress};
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_korvel, m) {
+  m.doc() = "The compiled calculations of korvel; use the package korvel.";
+  py::register_exception_translator([](std::exception_ptr raised) {
+    try {
+      if (raised) std::rethrow_exception(raised);
+    } catch (const KorvelFailure& failure) {
+      const py::object error = py::module_::import("korvel").attr(errorClass(failure.exitStatus));
+      PyErr_SetObject(error.ptr(), py::str(failure.message).ptr());
+    }
+  });
+
+  m.attr("version") = korvelVersion();
+  m.attr("configuration_names") = names(kConfigurationColumns);
+  m.attr("population_names") = names(kPopulationColumns);
+  m.attr("entry_names") = names(kReferenceEntryNames);
+  m.attr("entry_columns") = names(kReferenceEntryColumns);
+
+  py::class_<RunResult>(m, "RunResult", "One case's run: its inputs, rows and summary.")
+      .def_property_readonly("exit_status", [](const RunResult& r) { return r.exitStatus; })
+      .def_property_readonly("message", [](const RunResult& r) { return r.message; })
+      .def_property_readonly("interrupted", [](const RunResult& r) { return r.run.interrupted; })
+      .def_property_readonly("thickness", [](const RunResult& r) { return column(r.run.rows, [](const ThicknessRow& row) { return row.thickness; }); })
+      .def_property_readonly("energy", [](const RunResult& r) { return column(r.run.rows, [](const ThicknessRow& row) { return row.energy; }); })
+      .def_property_readonly("charges", &charges)
+      .def_property_readonly("fractions", &fractions)
+      .def_property_readonly("qmean_in", [](const RunResult& r) { return column(r.run.rows, [](const ThicknessRow& row) { return row.QmIn; }); })
+      .def_property_readonly("qmean_out", [](const RunResult& r) { return column(r.run.rows, [](const ThicknessRow& row) { return row.QmOut; }); })
+      // The width as fractions.csv writes it: the double standard deviation rounded to float.
+      .def_property_readonly("width", [](const RunResult& r) {
+        const int32_t Z = ZP(r);
+        return column(r.run.rows, [Z](const ThicknessRow& row) { return static_cast<float>(chargeMoments(row, Z).width); });
+      })
+      .def_property_readonly("configurations", [](const RunResult& r) {
+        return matrix(r.run.rows, kNamedTotal + 1, [](const ThicknessRow& row) { return row.configurations; });
+      })
+      .def_property_readonly("populations", [](const RunResult& r) {
+        return matrix(r.run.rows, 6, [](const ThicknessRow& row) { return row.populations; });
+      })
+      .def_property_readonly("integrator_steps", [](const RunResult& r) {
+        py::array_t<int32_t> steps(static_cast<py::ssize_t>(r.run.rows.size()));
+        for (size_t i = 0; i < r.run.rows.size(); ++i) steps.mutable_at(static_cast<py::ssize_t>(i)) = r.run.rows[i].integratorSteps;
+        return steps;
+      })
+      .def_property_readonly("refresh_thickness", [](const RunResult& r) { return column(r.run.refreshes, [](const RefreshRow& row) { return row.thickness; }); })
+      .def_property_readonly("refresh_energy", [](const RunResult& r) { return column(r.run.refreshes, [](const RefreshRow& row) { return row.energy; }); })
+      .def_property_readonly("refresh_qmean", [](const RunResult& r) { return column(r.run.refreshes, [](const RefreshRow& row) { return row.meanCharge; }); })
+      .def_property_readonly("refresh_values", [](const RunResult& r) {
+        return matrix(r.run.refreshes, kReferenceEntries, [](const RefreshRow& row) { return row.reference; });
+      })
+      .def_property_readonly("summary_json", [](const RunResult& r) -> std::optional<std::string> {
+        if (!r.run.summary) return std::nullopt;
+        return summaryJson(*r.run.summary);
+      })
+      .def("best", &bestOf, py::arg("charge"))
+      .def("write", &writeFolder, py::arg("folder"));
+
+  m.def(
+      "run",
+      [](const std::optional<std::string>& casePath, const py::dict& keywords, const std::optional<int32_t>& best,
+         double equilibriumTolerance, const py::object& progress) {
+        return runCase(runRequest(casePath, keywords, best, equilibriumTolerance, progress));
+      },
+      py::arg("case"), py::arg("keywords"), py::arg("best"), py::arg("equilibrium_tolerance"), py::arg("progress"));
+
+  m.def(
+      "scan",
+      [](const std::optional<std::string>& casePath, const py::dict& keywords, const py::dict& axes,
+         const std::optional<int32_t>& best, double equilibriumTolerance, int32_t jobs, const py::object& progress) {
+        ScanResult scan = runScan({runRequest(casePath, keywords, best, equilibriumTolerance, progress), axes, jobs});
+        py::list runs, points;
+        for (size_t i = 0; i < scan.plan.points.size(); ++i) {
+          runs.append(scan.runs[i] ? py::cast(std::move(*scan.runs[i])) : py::none());
+          points.append(py::dict(py::arg("folder") = pointFolderName(scan.plan.axes, scan.plan.points[i]),
+                                 py::arg("status") = statusWord(scan.points[i].exitStatus),
+                                 py::arg("exit_status") = scan.points[i].exitStatus,
+                                 py::arg("message") = scan.points[i].message));
+        }
+        return py::make_tuple(runs, points, scanTable(scan.plan, scan.points), scanJson(scan.plan, scan.points).dump(2) + "\n");
+      },
+      py::arg("case"), py::arg("keywords"), py::arg("axes"), py::arg("best"), py::arg("equilibrium_tolerance"),
+      py::arg("jobs"), py::arg("progress"));
+
+  m.def(
+      "cross_sections",
+      [](const py::dict& keywords) {
+        const RefreshRow row = incidentCrossSections(keywords);
+        py::array_t<float> values(kReferenceEntries);
+        for (size_t i = 0; i < row.reference.size(); ++i) values.mutable_at(static_cast<py::ssize_t>(i)) = row.reference[i];
+        return py::make_tuple(values, row.energy, row.meanCharge);
+      },
+      py::arg("keywords"));
+}
