@@ -34,6 +34,15 @@ std::optional<double> realOf(const py::handle& value) {
   }
 }
 
+// The items of a sequence of `count` items (a list, a tuple, an array), or none for anything else.
+std::optional<py::sequence> itemsOf(const py::handle& value, Py_ssize_t count) {
+  if (isText(value) || !PySequence_Check(value.ptr())) return std::nullopt;
+  const Py_ssize_t size = PySequence_Size(value.ptr());
+  if (size < 0) PyErr_Clear();
+  if (size != count) return std::nullopt;
+  return py::reinterpret_borrow<py::sequence>(value);
+}
+
 std::string pathText(const py::handle& value) { return py::str(py::module_::import("os").attr("fspath")(value)); }
 
 Problem wrong(const std::string& origin, const py::handle& value, const std::string& accepted) {
@@ -75,12 +84,10 @@ std::optional<Problem> putPair(const py::handle& value, const std::string& keywo
     }
     return std::nullopt;
   }
-  if (isText(value) || !py::isinstance<py::sequence>(value) || py::len(value) != 2) {
-    return wrong(keyword + "=", value, wanted);
-  }
-  const py::sequence pair = value.cast<py::sequence>();
-  if (auto problem = putFloat(pair[0], keyword + "[0]", accepted, a)) return problem;
-  return putFloat(pair[1], keyword + "[1]", accepted, b);
+  const std::optional<py::sequence> pair = itemsOf(value, 2);
+  if (!pair) return wrong(keyword + "=", value, wanted);
+  if (auto problem = putFloat((*pair)[0], keyword + "[0]", accepted, a)) return problem;
+  return putFloat((*pair)[1], keyword + "[1]", accepted, b);
 }
 
 // stopping=: the path of a table, or the two points [[E1, S1], [E2, S2]].
@@ -91,18 +98,16 @@ std::optional<Problem> putStopping(const py::handle& value, CaseSettings& settin
     settings.stoppingTable = Given<std::string>{pathText(value), "stopping="};
     return std::nullopt;
   }
-  if (!py::isinstance<py::sequence>(value) || py::len(value) != 2) return wrong("stopping=", value, accepted);
+  const std::optional<py::sequence> given = itemsOf(value, 2);
+  if (!given) return wrong("stopping=", value, accepted);
   std::array<StoppingPoint, 2> points{};
-  const py::sequence given = value.cast<py::sequence>();
   for (size_t i = 0; i < 2; ++i) {
-    const py::object point = given[i];
+    const py::object point = (*given)[i];
     const std::string origin = "stopping[" + std::to_string(i) + "]";
-    if (isText(point) || !py::isinstance<py::sequence>(point) || py::len(point) != 2) {
-      return wrong(origin, point, "a point [E, S] of energy (MeV/u) and stopping power (MeV/(mg/cm²))");
-    }
-    const py::sequence pair = point.cast<py::sequence>();
-    Outcome<float> energy = keywordFloat(pair[0], origin + "[0]", "an energy in MeV/u");
-    Outcome<float> power = keywordFloat(pair[1], origin + "[1]", "a stopping power in MeV/(mg/cm²)");
+    const std::optional<py::sequence> pair = itemsOf(point, 2);
+    if (!pair) return wrong(origin, point, "a point [E, S] of energy (MeV/u) and stopping power (MeV/(mg/cm²))");
+    Outcome<float> energy = keywordFloat((*pair)[0], origin + "[0]", "an energy in MeV/u");
+    Outcome<float> power = keywordFloat((*pair)[1], origin + "[1]", "a stopping power in MeV/(mg/cm²)");
     if (const Problem* problem = std::get_if<Problem>(&energy)) return *problem;
     if (const Problem* problem = std::get_if<Problem>(&power)) return *problem;
     points[i] = {std::get<float>(energy), std::get<float>(power)};

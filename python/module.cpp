@@ -14,6 +14,7 @@
 #include "input/exit_status.h"
 #include "kinetics/cross_section_set.h"
 #include "python/calculations.h"
+#include "python/keywords.h"
 
 namespace py = pybind11;
 
@@ -95,9 +96,25 @@ void writeFolder(const RunResult& result, const std::filesystem::path& folder) {
 
 std::vector<std::string> names(const auto& texts) { return {texts.begin(), texts.end()}; }
 
-RunRequest runRequest(const std::optional<std::string>& casePath, const py::dict& keywords,
-                      const std::optional<int32_t>& best, double equilibriumTolerance, const py::object& progress) {
-  return {casePath, keywords, best, equilibriumTolerance, progress};
+template <typename T>
+T valueOr(Outcome<T> outcome) {
+  if (const Problem* problem = std::get_if<Problem>(&outcome)) throw KorvelFailure{kExitInputError, problem->message};
+  return std::get<T>(std::move(outcome));
+}
+
+// The request of the module's arguments, each checked by its keyword.
+RunRequest runRequest(const std::optional<std::string>& casePath, const py::dict& keywords, const py::object& best,
+                      const py::object& equilibriumTolerance, const py::object& progress) {
+  RunRequest request{casePath, keywords, std::nullopt, kDefaultEquilibriumTolerance, progress};
+  if (!best.is_none()) request.best = valueOr(keywordWhole(best, "best=", "a charge state of the run"));
+  request.equilibriumTolerance =
+      valueOr(keywordFloat(equilibriumTolerance, "equilibrium_tolerance=", "percentage points above 0"));
+  if (!progress.is_none() && !PyCallable_Check(progress.ptr())) {
+    throw KorvelFailure{kExitInputError, problemAt(ProblemKind::kInvalidInput, "progress=", foundText(progress),
+                                                   "None, or a callable that takes the thickness reached")
+                                             .message};
+  }
+  return request;
 }
 
 }  // namespace
@@ -160,8 +177,8 @@ PYBIND11_MODULE(_korvel, m) {
 
   m.def(
       "run",
-      [](const std::optional<std::string>& casePath, const py::dict& keywords, const std::optional<int32_t>& best,
-         double equilibriumTolerance, const py::object& progress) {
+      [](const std::optional<std::string>& casePath, const py::dict& keywords, const py::object& best,
+         const py::object& equilibriumTolerance, const py::object& progress) {
         return runCase(runRequest(casePath, keywords, best, equilibriumTolerance, progress));
       },
       py::arg("case"), py::arg("keywords"), py::arg("best"), py::arg("equilibrium_tolerance"), py::arg("progress"));
@@ -169,7 +186,7 @@ PYBIND11_MODULE(_korvel, m) {
   m.def(
       "scan",
       [](const std::optional<std::string>& casePath, const py::dict& keywords, const py::dict& axes,
-         const std::optional<int32_t>& best, double equilibriumTolerance, int32_t jobs, const py::object& progress) {
+         const py::object& best, const py::object& equilibriumTolerance, int32_t jobs, const py::object& progress) {
         ScanResult scan = runScan({runRequest(casePath, keywords, best, equilibriumTolerance, progress), axes, jobs});
         py::list runs, points;
         for (size_t i = 0; i < scan.plan.points.size(); ++i) {

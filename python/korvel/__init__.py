@@ -101,11 +101,12 @@ class Equilibrium(NamedTuple):
 
 
 class Best(NamedTuple):
-    """The thickness (µg/cm²) where the fraction (percent) of one charge state is largest."""
+    """The thickness (µg/cm²) where the fraction (percent) of one charge state is largest;
+    float32, the values of the arrays."""
 
     charge: int
-    thickness: float
-    fraction: float
+    thickness: np.float32
+    fraction: np.float32
 
 
 class CrossSections:
@@ -211,7 +212,8 @@ class Run:
     def best(self, q: int) -> Best:
         """The thickness (µg/cm²) that gives the most of charge state ``q``, and that fraction
         (percent); the first such thickness on ties. InputError for a charge the run does not have."""
-        return Best(*self._result.best(q))
+        charge, thickness, fraction = self._result.best(q)
+        return Best(charge, np.float32(thickness), np.float32(fraction))
 
     def fraction(self, q: int) -> np.ndarray:
         """The fraction (percent) of charge state ``q`` at every thickness."""
