@@ -123,6 +123,13 @@ ScanResult runScan(const ScanRequest& request) {
                                                     : axes.thickness;
     axis = Given<std::string>{valueOr(axisText(value, name + "=")), name + "="};
   }
+  if (!axes.any() && !base.scan.any()) {
+    throw KorvelFailure{kExitInputError,
+                        problemAt(ProblemKind::kInvalidInput, "korvel.scan", "no axis",
+                                  "a list of values for at least one of energy=, target=, charge=, thickness=, or "
+                                  "[scan] in the case file")
+                            .message};
+  }
   ScanResult result;
   result.plan.casePath = request.run.casePath.value_or("");
   result.plan.axes = valueOr(scanAxes(base.scan, axes));

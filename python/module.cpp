@@ -202,6 +202,13 @@ PYBIND11_MODULE(_korvel, m) {
       py::arg("jobs"), py::arg("progress"));
 
   m.def(
+      "write_whole",
+      [](const std::filesystem::path& path, const std::string& text) {
+        if (std::optional<Problem> problem = writeWholeFile(path, text)) throw KorvelFailure{kExitFileError, problem->message};
+      },
+      py::arg("path"), py::arg("text"));
+
+  m.def(
       "cross_sections",
       [](const py::dict& keywords) {
         const RefreshRow row = incidentCrossSections(keywords);

@@ -300,7 +300,7 @@ class Scan:
             if run is not None:
                 run.write(os.path.join(folder, point["folder"]))
         for name, text in (("scan.csv", self.csv), ("scan.json", self.json)):
-            _write_whole(os.path.join(folder, name), text)
+            _korvel.write_whole(os.path.join(folder, name), text)
 
     def __repr__(self) -> str:
         return f"<korvel.Scan: {len(self.runs)} points, {len(self.failed)} failed>"
@@ -424,9 +424,13 @@ def _path(case: Optional[PathLike]) -> Optional[str]:
 
 
 def _is_axis(value: Any) -> bool:
+    """A list, array, Series or range of values, or a text of several ("10,20", "10:100:10")."""
     if isinstance(value, str):
         return ":" in value or "," in value
-    return isinstance(value, (list, tuple, range, np.ndarray))
+    try:
+        return np.ndim(value) > 0
+    except ValueError:  # a ragged list: an axis, which the values' check refuses
+        return True
 
 
 def _warn(result: Run) -> None:
@@ -469,8 +473,3 @@ def _columns(csv: str) -> dict:
     return columns
 
 
-def _write_whole(path: str, text: str) -> None:
-    partial = path + ".part"
-    with open(partial, "w", encoding="utf-8", newline="\n") as file:
-        file.write(text)
-    os.replace(partial, path)

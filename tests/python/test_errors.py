@@ -123,5 +123,7 @@ def test_an_error_of_the_progress_callable_is_raised():
         korvel.run(**SMALL, progress=fail)
     with pytest.raises(korvel.InputError, match="jobs="):
         korvel.scan(**{**SMALL, "charge": [29, 30]}, jobs=0)
+    with pytest.raises(korvel.InputError, match="korvel.scan: found no axis"):
+        korvel.scan(**SMALL)
     with pytest.raises(korvel.InputError, match=r"energy=: found \"10,x\""):
         korvel.scan(**{**SMALL, "energy": [10, "x"]})
