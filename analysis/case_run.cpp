@@ -55,11 +55,13 @@ class RunRecorder final : public CalculationObserver {
     row.integratorSteps = record.steps;
     rows.push_back(row);
     if (progress_) progress_(record.thickness);
-    if (interrupt_ && interrupt_()) {
+    const bool written =
+        keep(tables_ ? tables_->addThickness(row) : std::nullopt) && (!classic_ || classic_->step(record));
+    if (written && interrupt_ && interrupt_()) {
       interrupted = true;
       return false;
     }
-    return keep(tables_ ? tables_->addThickness(row) : std::nullopt) && (!classic_ || classic_->step(record));
+    return written;
   }
 
   bool finished(const CalculationEnd& end) override { return !classic_ || classic_->finished(end); }

@@ -60,7 +60,7 @@ std::array<std::string, 3> thicknessLines(const ThicknessRow& row, int32_t ZP) {
   for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
     fractions << row.fractions[static_cast<size_t>(ZP - q)];
   }
-  fractions << row.QmIn << row.QmOut << static_cast<float>(chargeMoments(row, ZP).width);
+  fractions << row.QmIn << row.QmOut << tableWidth(row, ZP);
   Line configurations;
   configurations << row.thickness << row.energy;
   configurations.all(row.configurations);
@@ -80,6 +80,8 @@ std::string refreshLine(const RefreshRow& row) {
 }  // namespace
 
 const char* runTableName(RunTable table) { return kTableNames[table]; }
+
+float tableWidth(const ThicknessRow& row, int32_t ZP) { return static_cast<float>(chargeMoments(row, ZP).width); }
 
 std::optional<Problem> RunTables::open(const std::filesystem::path& folder, int32_t ZP) {
   folder_ = folder;

@@ -32,6 +32,9 @@ extern const std::array<const char*, 6> kPopulationColumns;
 // The file name of a table in the run folder.
 const char* runTableName(RunTable table);
 
+// The width column of fractions.csv: the standard deviation of the exit charge, as a float.
+float tableWidth(const ThicknessRow& row, int32_t ZP);
+
 // The four tables of one run, written as the run goes: every line is on disk when a call
 // returns, so a run that stops early leaves whole rows up to its last output thickness.
 class RunTables {

@@ -16,12 +16,6 @@ namespace py = pybind11;
 
 namespace {
 
-template <typename T>
-T valueOr(Outcome<T> outcome) {
-  if (const Problem* problem = std::get_if<Problem>(&outcome)) throw KorvelFailure{exitStatusOf(problem->kind), problem->message};
-  return std::get<T>(std::move(outcome));
-}
-
 void check(const std::optional<Problem>& problem) {
   if (problem) throw KorvelFailure{exitStatusOf(problem->kind), problem->message};
 }
@@ -29,8 +23,8 @@ void check(const std::optional<Problem>& problem) {
 // The case file's settings with the keywords on top.
 CaseSettings settingsOf(const RunRequest& request) {
   CaseSettings file;
-  if (request.casePath) file = valueOr(readCaseFile(*request.casePath));
-  return withOverrides(std::move(file), valueOr(keywordSettings(request.keywords)));
+  if (request.casePath) file = valueOrFailure(readCaseFile(*request.casePath));
+  return withOverrides(std::move(file), valueOrFailure(keywordSettings(request.keywords)));
 }
 
 void checkTolerance(double tolerance) {
@@ -93,7 +87,7 @@ RunResult runCase(const RunRequest& request) {
                                   "a case without [scan] for korvel.run; korvel.scan runs every point of the axes")
                             .message};
   }
-  const CaseInputs inputs = valueOr(resolveCase(settings));
+  const CaseInputs inputs = valueOrFailure(resolveCase(settings));
   if (request.best) check(checkBestCharge(inputs.projectile.Z, *request.best, "best="));
   checkTolerance(request.equilibriumTolerance);
 
@@ -117,11 +111,11 @@ ScanResult runScan(const ScanRequest& request) {
   ScanSettings axes;
   for (const auto& [key, value] : request.axes) {
     const std::string name = key.cast<std::string>();
-    Setting<std::string>& axis = name == "energy" ? axes.energy
+    Setting<std::string>& axis = name == "energy"   ? axes.energy
                                  : name == "target" ? axes.target
                                  : name == "charge" ? axes.charge
                                                     : axes.thickness;
-    axis = Given<std::string>{valueOr(axisText(value, name + "=")), name + "="};
+    axis = Given<std::string>{valueOrFailure(axisText(value, name + "=")), name + "="};
   }
   if (!axes.any() && !base.scan.any()) {
     throw KorvelFailure{kExitInputError,
@@ -132,7 +126,7 @@ ScanResult runScan(const ScanRequest& request) {
   }
   ScanResult result;
   result.plan.casePath = request.run.casePath.value_or("");
-  result.plan.axes = valueOr(scanAxes(base.scan, axes));
+  result.plan.axes = valueOrFailure(scanAxes(base.scan, axes));
   for (ScanAxis& axis : result.plan.axes) {
     if (axis.name.starts_with("--")) axis.name = axis.name.substr(2) + "=";
   }
@@ -205,9 +199,9 @@ ScanResult runScan(const ScanRequest& request) {
 }
 
 RefreshRow incidentCrossSections(const py::dict& keywords) {
-  CaseSettings settings = valueOr(keywordSettings(keywords));
+  CaseSettings settings = valueOrFailure(keywordSettings(keywords));
   if (!settings.thickness) settings.thickness = Given<float>{1.0f, "thickness="};
-  const CaseInputs inputs = valueOr(resolveCase(settings));
+  const CaseInputs inputs = valueOrFailure(resolveCase(settings));
   // The run stops at its first output thickness; the set computed at the start is the one.
   CaseRunSettings run;
   run.interrupt = [] { return true; };

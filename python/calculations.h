@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/case_run.h"
+#include "analysis/exit_statuses.h"
 #include "analysis/scan_table.h"
 #include "case/case.h"
 
@@ -19,6 +20,14 @@ struct KorvelFailure {
   int exitStatus;
   std::string message;
 };
+
+// The value of an outcome, or its problem thrown as a KorvelFailure of the problem's class.
+template <typename T>
+T valueOrFailure(Outcome<T> outcome) {
+  if (const Problem* problem = std::get_if<Problem>(&outcome))
+    throw KorvelFailure{exitStatusOf(problem->kind), problem->message};
+  return std::get<T>(std::move(outcome));
+}
 
 // What a run of one case is asked for: the case file (may be none), the keywords on top of it,
 // the summary's settings and the progress callable (None, or called with the thickness).

@@ -171,6 +171,12 @@ std::string foundText(const py::handle& value) {
   return text;
 }
 
+Outcome<double> keywordReal(const py::handle& value, const std::string& origin, const std::string& accepted) {
+  const std::optional<double> real = realOf(value);
+  if (!real || !std::isfinite(*real)) return wrong(origin, value, accepted + ", a finite number");
+  return *real;
+}
+
 Outcome<float> keywordFloat(const py::handle& value, const std::string& origin, const std::string& accepted) {
   const std::optional<double> real = realOf(value);
   const std::optional<float> held = real ? finiteFloat(*real) : std::nullopt;

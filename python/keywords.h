@@ -13,7 +13,10 @@
 // wrong type (a text where a number goes, a bool, NaN, a number no float can hold).
 Outcome<CaseSettings> keywordSettings(const pybind11::dict& keywords);
 
-// A real number of a keyword as a float, or invalid input naming it.
+// A finite real number of a keyword, or invalid input naming it.
+Outcome<double> keywordReal(const pybind11::handle& value, const std::string& origin, const std::string& accepted);
+
+// A real number of a keyword that a float can hold, as that float, or invalid input naming it.
 Outcome<float> keywordFloat(const pybind11::handle& value, const std::string& origin, const std::string& accepted);
 
 // A whole number of a keyword, or invalid input naming it.

@@ -6,6 +6,8 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <type_traits>
+
 #include "analysis/run_analysis.h"
 #include "analysis/summary.h"
 #include "analysis/tables.h"
@@ -30,25 +32,45 @@ const char* errorClass(int exitStatus) {
   }
 }
 
-// An array of one float per row.
-template <typename Row, typename Value>
-py::array_t<float> column(const std::vector<Row>& rows, Value value) {
+// An array of one float per row from a field of the rows.
+template <typename Row>
+py::array_t<float> column(const std::vector<Row>& rows, float Row::*field) {
   py::array_t<float> array(static_cast<py::ssize_t>(rows.size()));
   auto out = array.template mutable_unchecked<1>();
-  for (size_t i = 0; i < rows.size(); ++i) out(static_cast<py::ssize_t>(i)) = value(rows[i]);
+  for (size_t i = 0; i < rows.size(); ++i) out(static_cast<py::ssize_t>(i)) = rows[i].*field;
   return array;
 }
 
-// An array of rows × columns from a fixed-size field of each row, its first `columns` entries.
+// An array of rows × columns from an array field of the rows, its first `columns` entries.
 template <typename Row, typename Field>
-py::array_t<float> matrix(const std::vector<Row>& rows, size_t columns, Field field) {
+py::array_t<float> matrix(const std::vector<Row>& rows, size_t columns, Field Row::*field) {
   py::array_t<float> array({static_cast<py::ssize_t>(rows.size()), static_cast<py::ssize_t>(columns)});
   auto out = array.template mutable_unchecked<2>();
   for (size_t i = 0; i < rows.size(); ++i) {
-    const auto& values = field(rows[i]);
-    for (size_t j = 0; j < columns; ++j) out(static_cast<py::ssize_t>(i), static_cast<py::ssize_t>(j)) = values[j];
+    for (size_t j = 0; j < columns; ++j) {
+      out(static_cast<py::ssize_t>(i), static_cast<py::ssize_t>(j)) = (rows[i].*field)[j];
+    }
   }
   return array;
+}
+
+// The property of a run from a field of its rows (one per output thickness) or of its
+// refreshes (one per cross-section set): a float field gives a column, an array field a matrix.
+template <typename Row, typename Field>
+auto rowsProperty(Field Row::*field, size_t columns = 0) {
+  return [field, columns](const RunResult& r) {
+    const std::vector<Row>* rows = nullptr;
+    if constexpr (std::is_same_v<Row, ThicknessRow>) {
+      rows = &r.run.rows;
+    } else {
+      rows = &r.run.refreshes;
+    }
+    if constexpr (std::is_same_v<Field, float>) {
+      return column(*rows, field);
+    } else {
+      return matrix(*rows, columns, field);
+    }
+  };
 }
 
 int32_t ZP(const RunResult& result) { return result.inputs.projectile.Z; }
@@ -56,7 +78,24 @@ int32_t ZP(const RunResult& result) { return result.inputs.projectile.Z; }
 // Fractions by charge from ZP down to lowestCharge(ZP), as the columns of fractions.csv.
 py::array_t<float> fractions(const RunResult& result) {
   const size_t charges = static_cast<size_t>(ZP(result) - lowestCharge(ZP(result)) + 1);
-  return matrix(result.run.rows, charges, [](const ThicknessRow& row) { return row.fractions; });
+  return matrix(result.run.rows, charges, &ThicknessRow::fractions);
+}
+
+// The width column of fractions.csv.
+py::array_t<float> widths(const RunResult& result) {
+  py::array_t<float> array(static_cast<py::ssize_t>(result.run.rows.size()));
+  for (size_t i = 0; i < result.run.rows.size(); ++i) {
+    array.mutable_at(static_cast<py::ssize_t>(i)) = tableWidth(result.run.rows[i], ZP(result));
+  }
+  return array;
+}
+
+py::array_t<int32_t> integratorSteps(const RunResult& result) {
+  py::array_t<int32_t> steps(static_cast<py::ssize_t>(result.run.rows.size()));
+  for (size_t i = 0; i < result.run.rows.size(); ++i) {
+    steps.mutable_at(static_cast<py::ssize_t>(i)) = result.run.rows[i].integratorSteps;
+  }
+  return steps;
 }
 
 py::array_t<int32_t> charges(const RunResult& result) {
@@ -67,17 +106,10 @@ py::array_t<int32_t> charges(const RunResult& result) {
 }
 
 py::tuple bestOf(const RunResult& result, const py::handle& charge) {
-  if (py::isinstance<py::bool_>(charge) || !py::hasattr(charge, "__index__")) {
-    throw KorvelFailure{kExitInputError,
-                        problemAt(ProblemKind::kInvalidInput, "best(q)", std::string(py::repr(charge)),
-                                  "a whole charge state of the run")
-                            .message};
-  }
-  const int64_t q = py::module_::import("operator").attr("index")(charge).cast<int64_t>();
-  const int32_t clamped = static_cast<int32_t>(std::clamp<int64_t>(q, -1, ZP(result) + 1));
-  Outcome<ChargeMaximum> best = bestThickness(result.run.rows, ZP(result), clamped, "best(q)");
-  if (const Problem* problem = std::get_if<Problem>(&best)) throw KorvelFailure{kExitInputError, problem->message};
-  const ChargeMaximum& maximum = std::get<ChargeMaximum>(best);
+  const std::string accepted = "a charge state of the run, from " + std::to_string(lowestCharge(ZP(result))) + " to " +
+                               std::to_string(ZP(result));
+  const int32_t q = valueOrFailure(keywordWhole(charge, "best(q)", accepted));
+  const ChargeMaximum maximum = valueOrFailure(bestThickness(result.run.rows, ZP(result), q, "best(q)"));
   return py::make_tuple(maximum.charge, maximum.thickness, maximum.fraction);
 }
 
@@ -88,27 +120,21 @@ void writeFolder(const RunResult& result, const std::filesystem::path& folder) {
   if (!std::filesystem::is_directory(folder)) {
     throw KorvelFailure{kExitFileError, folder.string() + ": the output folder cannot be made"};
   }
-  std::optional<Problem> problem =
-      writeRunTables(folder, ZP(result), result.run.rows, result.run.refreshes);
-  if (!problem && result.run.summary) problem = writeWholeFile(folder / "summary.json", summaryJson(*result.run.summary));
+  std::optional<Problem> problem = writeRunTables(folder, ZP(result), result.run.rows, result.run.refreshes);
+  if (!problem && result.run.summary)
+    problem = writeWholeFile(folder / "summary.json", summaryJson(*result.run.summary));
   if (problem) throw KorvelFailure{kExitFileError, problem->message};
 }
 
 std::vector<std::string> names(const auto& texts) { return {texts.begin(), texts.end()}; }
 
-template <typename T>
-T valueOr(Outcome<T> outcome) {
-  if (const Problem* problem = std::get_if<Problem>(&outcome)) throw KorvelFailure{kExitInputError, problem->message};
-  return std::get<T>(std::move(outcome));
-}
-
 // The request of the module's arguments, each checked by its keyword.
 RunRequest runRequest(const std::optional<std::string>& casePath, const py::dict& keywords, const py::object& best,
                       const py::object& equilibriumTolerance, const py::object& progress) {
   RunRequest request{casePath, keywords, std::nullopt, kDefaultEquilibriumTolerance, progress};
-  if (!best.is_none()) request.best = valueOr(keywordWhole(best, "best=", "a charge state of the run"));
+  if (!best.is_none()) request.best = valueOrFailure(keywordWhole(best, "best=", "a charge state of the run"));
   request.equilibriumTolerance =
-      valueOr(keywordFloat(equilibriumTolerance, "equilibrium_tolerance=", "percentage points above 0"));
+      valueOrFailure(keywordReal(equilibriumTolerance, "equilibrium_tolerance=", "percentage points above 0"));
   if (!progress.is_none() && !PyCallable_Check(progress.ptr())) {
     throw KorvelFailure{kExitInputError, problemAt(ProblemKind::kInvalidInput, "progress=", foundText(progress),
                                                    "None, or a callable that takes the thickness reached")
@@ -140,38 +166,25 @@ PYBIND11_MODULE(_korvel, m) {
       .def_property_readonly("exit_status", [](const RunResult& r) { return r.exitStatus; })
       .def_property_readonly("message", [](const RunResult& r) { return r.message; })
       .def_property_readonly("interrupted", [](const RunResult& r) { return r.run.interrupted; })
-      .def_property_readonly("thickness", [](const RunResult& r) { return column(r.run.rows, [](const ThicknessRow& row) { return row.thickness; }); })
-      .def_property_readonly("energy", [](const RunResult& r) { return column(r.run.rows, [](const ThicknessRow& row) { return row.energy; }); })
+      .def_property_readonly("thickness", rowsProperty(&ThicknessRow::thickness))
+      .def_property_readonly("energy", rowsProperty(&ThicknessRow::energy))
       .def_property_readonly("charges", &charges)
       .def_property_readonly("fractions", &fractions)
-      .def_property_readonly("qmean_in", [](const RunResult& r) { return column(r.run.rows, [](const ThicknessRow& row) { return row.QmIn; }); })
-      .def_property_readonly("qmean_out", [](const RunResult& r) { return column(r.run.rows, [](const ThicknessRow& row) { return row.QmOut; }); })
-      // The width as fractions.csv writes it: the double standard deviation rounded to float.
-      .def_property_readonly("width", [](const RunResult& r) {
-        const int32_t Z = ZP(r);
-        return column(r.run.rows, [Z](const ThicknessRow& row) { return static_cast<float>(chargeMoments(row, Z).width); });
-      })
-      .def_property_readonly("configurations", [](const RunResult& r) {
-        return matrix(r.run.rows, kNamedTotal + 1, [](const ThicknessRow& row) { return row.configurations; });
-      })
-      .def_property_readonly("populations", [](const RunResult& r) {
-        return matrix(r.run.rows, 6, [](const ThicknessRow& row) { return row.populations; });
-      })
-      .def_property_readonly("integrator_steps", [](const RunResult& r) {
-        py::array_t<int32_t> steps(static_cast<py::ssize_t>(r.run.rows.size()));
-        for (size_t i = 0; i < r.run.rows.size(); ++i) steps.mutable_at(static_cast<py::ssize_t>(i)) = r.run.rows[i].integratorSteps;
-        return steps;
-      })
-      .def_property_readonly("refresh_thickness", [](const RunResult& r) { return column(r.run.refreshes, [](const RefreshRow& row) { return row.thickness; }); })
-      .def_property_readonly("refresh_energy", [](const RunResult& r) { return column(r.run.refreshes, [](const RefreshRow& row) { return row.energy; }); })
-      .def_property_readonly("refresh_qmean", [](const RunResult& r) { return column(r.run.refreshes, [](const RefreshRow& row) { return row.meanCharge; }); })
-      .def_property_readonly("refresh_values", [](const RunResult& r) {
-        return matrix(r.run.refreshes, kReferenceEntries, [](const RefreshRow& row) { return row.reference; });
-      })
-      .def_property_readonly("summary_json", [](const RunResult& r) -> std::optional<std::string> {
-        if (!r.run.summary) return std::nullopt;
-        return summaryJson(*r.run.summary);
-      })
+      .def_property_readonly("qmean_in", rowsProperty(&ThicknessRow::QmIn))
+      .def_property_readonly("qmean_out", rowsProperty(&ThicknessRow::QmOut))
+      .def_property_readonly("width", &widths)
+      .def_property_readonly("configurations", rowsProperty(&ThicknessRow::configurations, kNamedTotal + 1))
+      .def_property_readonly("populations", rowsProperty(&ThicknessRow::populations, kPopulationColumns.size()))
+      .def_property_readonly("integrator_steps", &integratorSteps)
+      .def_property_readonly("refresh_thickness", rowsProperty(&RefreshRow::thickness))
+      .def_property_readonly("refresh_energy", rowsProperty(&RefreshRow::energy))
+      .def_property_readonly("refresh_qmean", rowsProperty(&RefreshRow::meanCharge))
+      .def_property_readonly("refresh_values", rowsProperty(&RefreshRow::reference, kReferenceEntries))
+      .def_property_readonly("summary_json",
+                             [](const RunResult& r) -> std::optional<std::string> {
+                               if (!r.run.summary) return std::nullopt;
+                               return summaryJson(*r.run.summary);
+                             })
       .def("best", &bestOf, py::arg("charge"))
       .def("write", &writeFolder, py::arg("folder"));
 
@@ -186,8 +199,17 @@ PYBIND11_MODULE(_korvel, m) {
   m.def(
       "scan",
       [](const std::optional<std::string>& casePath, const py::dict& keywords, const py::dict& axes,
-         const py::object& best, const py::object& equilibriumTolerance, int32_t jobs, const py::object& progress) {
-        ScanResult scan = runScan({runRequest(casePath, keywords, best, equilibriumTolerance, progress), axes, jobs});
+         const py::object& best, const py::object& equilibriumTolerance, const py::object& jobs,
+         const py::object& progress) {
+        const int32_t threads =
+            jobs.is_none() ? 0 : valueOrFailure(keywordWhole(jobs, "jobs=", "a number of threads, 1 or more"));
+        if (!jobs.is_none() && threads < 1) {
+          throw KorvelFailure{kExitInputError, problemAt(ProblemKind::kInvalidInput, "jobs=", foundText(jobs),
+                                                         "a number of threads, 1 or more")
+                                                   .message};
+        }
+        ScanResult scan =
+            runScan({runRequest(casePath, keywords, best, equilibriumTolerance, progress), axes, threads});
         py::list runs, points;
         for (size_t i = 0; i < scan.plan.points.size(); ++i) {
           runs.append(scan.runs[i] ? py::cast(std::move(*scan.runs[i])) : py::none());
@@ -196,7 +218,8 @@ PYBIND11_MODULE(_korvel, m) {
                                  py::arg("exit_status") = scan.points[i].exitStatus,
                                  py::arg("message") = scan.points[i].message));
         }
-        return py::make_tuple(runs, points, scanTable(scan.plan, scan.points), scanJson(scan.plan, scan.points).dump(2) + "\n");
+        return py::make_tuple(runs, points, scanTable(scan.plan, scan.points),
+                              scanJson(scan.plan, scan.points).dump(2) + "\n");
       },
       py::arg("case"), py::arg("keywords"), py::arg("axes"), py::arg("best"), py::arg("equilibrium_tolerance"),
       py::arg("jobs"), py::arg("progress"));
@@ -204,7 +227,8 @@ PYBIND11_MODULE(_korvel, m) {
   m.def(
       "write_whole",
       [](const std::filesystem::path& path, const std::string& text) {
-        if (std::optional<Problem> problem = writeWholeFile(path, text)) throw KorvelFailure{kExitFileError, problem->message};
+        if (std::optional<Problem> problem = writeWholeFile(path, text))
+          throw KorvelFailure{kExitFileError, problem->message};
       },
       py::arg("path"), py::arg("text"));
 
@@ -213,7 +237,8 @@ PYBIND11_MODULE(_korvel, m) {
       [](const py::dict& keywords) {
         const RefreshRow row = incidentCrossSections(keywords);
         py::array_t<float> values(kReferenceEntries);
-        for (size_t i = 0; i < row.reference.size(); ++i) values.mutable_at(static_cast<py::ssize_t>(i)) = row.reference[i];
+        for (size_t i = 0; i < row.reference.size(); ++i)
+          values.mutable_at(static_cast<py::ssize_t>(i)) = row.reference[i];
         return py::make_tuple(values, row.energy, row.meanCharge);
       },
       py::arg("keywords"));

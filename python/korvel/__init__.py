@@ -371,12 +371,8 @@ def scan(projectile: Union[str, int, None] = None, charge: Any = None, energy: A
     for name in axes:
         given[name] = None
     keywords = _keywords(given, unknown, extra=("jobs",))
-    if jobs is not None:
-        jobs_given = jobs
-        if isinstance(jobs_given, bool) or not isinstance(jobs_given, (int, np.integer)) or jobs_given < 1:
-            raise InputError(f"jobs=: found {jobs_given!r}; accepted: a number of threads, 1 or more")
-    runs, points, csv, json_text = _korvel.scan(_path(case), keywords, axes, best, equilibrium_tolerance,
-                                                int(jobs or 0), progress)
+    runs, points, csv, json_text = _korvel.scan(_path(case), keywords, axes, best, equilibrium_tolerance, jobs,
+                                                progress)
     runs = [None if r is None else Run(r) for r in runs]
     for result in runs:
         if result is not None:

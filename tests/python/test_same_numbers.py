@@ -47,8 +47,8 @@ def test_arrays_are_the_tables_of_korvel_run(korvel_run):
 
 def test_a_case_file_with_keywords_on_top_is_the_run_of_the_command_line(korvel_run, tmp_path):
     case = os.path.join(SOURCE_DIR, "docs", "kr26.toml")
-    folder = korvel_run(case, "--thickness", 3, "--best", 34)
-    run = korvel.run(case=case, thickness=3, best=34)
+    folder = korvel_run(case, "--thickness", 3, "--best", 34, "--equilibrium-tolerance", 0.3)
+    run = korvel.run(case=case, thickness=3, best=34, equilibrium_tolerance=0.3)
     run.write(tmp_path / "module")
     for name in TABLES + ("summary.json",):
         assert (tmp_path / "module" / name).read_bytes() == (folder / name).read_bytes(), name
