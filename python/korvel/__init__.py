@@ -376,7 +376,7 @@ def scan(projectile: Union[str, int, None] = None, charge: Any = None, energy: A
     runs = [None if r is None else Run(r) for r in runs]
     for result in runs:
         if result is not None:
-            _warn(result)
+            _warn(result, stacklevel=2)
     return Scan(runs, points, csv, json_text)
 
 
@@ -394,7 +394,8 @@ def cross_sections(projectile: Union[str, int, None] = None, charge: Optional[in
     return dict(zip(CrossSections.names, values))
 
 
-# Reserved for the stopping powers and the materials, which come with their own layers.
+# The stopping powers and the materials join the functions here when their layers are in: each a
+# function of this module over a binding of its own beside python/calculations.cpp.
 
 
 # ---- Helpers ----
@@ -429,9 +430,10 @@ def _is_axis(value: Any) -> bool:
         return True
 
 
-def _warn(result: Run) -> None:
+def _warn(result: Run, stacklevel: int) -> None:
+    """The run's validity warnings, told at the caller `stacklevel` frames up from here."""
     for text in result.warnings:
-        _warnings.warn(text, ValidityWarning, stacklevel=3)
+        _warnings.warn(text, ValidityWarning, stacklevel=stacklevel + 1)
 
 
 def _finished(result: "_korvel.RunResult") -> Run:
@@ -439,7 +441,7 @@ def _finished(result: "_korvel.RunResult") -> Run:
     done = Run(result)
     if result.exit_status != 0:
         raise _ERRORS.get(result.exit_status, Error)(result.message.rstrip("\n"), done)
-    _warn(done)
+    _warn(done, stacklevel=3)
     return done
 
 
