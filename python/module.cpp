@@ -210,15 +210,12 @@ PYBIND11_MODULE(_korvel, m) {
         }
         ScanResult scan =
             runScan({runRequest(casePath, keywords, best, equilibriumTolerance, progress), axes, threads});
-        py::list runs, points;
+        py::list runs, statuses;
         for (size_t i = 0; i < scan.plan.points.size(); ++i) {
           runs.append(scan.runs[i] ? py::cast(std::move(*scan.runs[i])) : py::none());
-          points.append(py::dict(py::arg("folder") = pointFolderName(scan.plan.axes, scan.plan.points[i]),
-                                 py::arg("status") = statusWord(scan.points[i].exitStatus),
-                                 py::arg("exit_status") = scan.points[i].exitStatus,
-                                 py::arg("message") = scan.points[i].message));
+          statuses.append(scan.points[i].exitStatus);
         }
-        return py::make_tuple(runs, points, scanTable(scan.plan, scan.points),
+        return py::make_tuple(runs, statuses, scanTable(scan.plan, scan.points),
                               scanJson(scan.plan, scan.points).dump(2) + "\n");
       },
       py::arg("case"), py::arg("keywords"), py::arg("axes"), py::arg("best"), py::arg("equilibrium_tolerance"),

@@ -262,9 +262,10 @@ class Scan:
     """The runs of a scan, one per point in the order of scan.csv (the last axis varying fastest).
 
     ``runs`` holds a Run per point (None where the case of the point was refused before it ran),
-    ``points`` a dict per point with its ``folder`` name, ``status``, ``exit_status`` and
-    ``message``; ``table`` is scan.csv as a dict of numpy columns, ``csv`` and ``json`` the texts
-    of scan.csv and scan.json. A failed point does not stop the scan: its status says why.
+    ``points`` a dict per point as scan.json has it (``point``, ``folder``, the axis values,
+    ``status``, ``message``, the answers and ``inputs``) with its ``exit_status``; ``table`` is
+    scan.csv as a dict of numpy columns, ``csv`` and ``json`` the texts of scan.csv and
+    scan.json. A failed point does not stop the scan: its status says why.
     """
 
     def __init__(self, runs: list, points: list, csv: str, json_text: str) -> None:
@@ -371,12 +372,15 @@ def scan(projectile: Union[str, int, None] = None, charge: Any = None, energy: A
     for name in axes:
         given[name] = None
     keywords = _keywords(given, unknown, extra=("jobs",))
-    runs, points, csv, json_text = _korvel.scan(_path(case), keywords, axes, best, equilibrium_tolerance, jobs,
-                                                progress)
+    runs, statuses, csv, json_text = _korvel.scan(_path(case), keywords, axes, best, equilibrium_tolerance, jobs,
+                                                  progress)
     runs = [None if r is None else Run(r) for r in runs]
     for result in runs:
         if result is not None:
             _warn(result, stacklevel=2)
+    points = json.loads(json_text)["points"]
+    for point, status in zip(points, statuses):
+        point["exit_status"] = status
     return Scan(runs, points, csv, json_text)
 
 

@@ -71,6 +71,8 @@ def test_scan_table_is_that_of_korvel_scan():
                                 "best_thickness_ug_cm2", "best_fraction", "message"]
     assert scan.table["status"] == ["ok", "ok", "refused", "refused"]
     assert scan.runs[2] is None and "charge= (scan)" in scan.points[2]["message"]
+    assert [(p["charge"], p["thickness_mg_cm2"], p["exit_status"]) for p in scan.points] == [
+        (30, 0.5, 0), (30, 1, 0), (7, 0.5, 3), (7, 1, 3)]
     assert scan.table["qmean_out"][1] == pytest.approx(scan[1].summary["exit"]["qmean"])
     assert np.isnan(scan.table["qmean_out"][3]) and len(scan.failed) == 2
     pandas = pytest.importorskip("pandas")
