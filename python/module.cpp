@@ -17,6 +17,7 @@
 #include "kinetics/cross_section_set.h"
 #include "python/calculations.h"
 #include "python/keywords.h"
+#include "python/stopping_powers.h"
 
 namespace py = pybind11;
 
@@ -228,6 +229,8 @@ PYBIND11_MODULE(_korvel, m) {
           throw KorvelFailure{kExitFileError, problem->message};
       },
       py::arg("path"), py::arg("text"));
+
+  addStoppingFunctions(m);
 
   m.def(
       "cross_sections",

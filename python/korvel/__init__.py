@@ -11,7 +11,8 @@ stopping line is given) and tells which charge states leave the target at every 
 The keywords are the case file's keys (thickness in mg/cm², energy in MeV/u); the arrays hold
 exactly the floats that ``korvel run`` writes into its tables (float32, thickness in µg/cm²).
 
-Functions: run, scan, cross_sections. Results: Run, Scan, CrossSections, Equilibrium, Best.
+Functions: run, scan, cross_sections, stopping. Results: Run, Scan, CrossSections,
+Equilibrium, Best, StoppingPower.
 Errors: Error and its kinds InputError, RefusedError, IntegrationError, FileError; warnings
 about the model's limits come as ValidityWarning.
 """
@@ -28,7 +29,8 @@ import numpy as np
 from . import _korvel
 
 __all__ = [
-    "run", "scan", "cross_sections", "Run", "Scan", "CrossSections", "Equilibrium", "Best",
+    "run", "scan", "cross_sections", "stopping", "Run", "Scan", "CrossSections", "Equilibrium", "Best",
+    "StoppingPower",
     "Error", "InputError", "RefusedError", "IntegrationError", "FileError", "ValidityWarning",
     "__version__",
 ]
@@ -398,8 +400,42 @@ def cross_sections(projectile: Union[str, int, None] = None, charge: Optional[in
     return dict(zip(CrossSections.names, values))
 
 
-# The stopping powers and the materials join the functions here when their layers are in: each a
-# function of this module over a binding of its own beside python/calculations.cpp.
+class StoppingPower(NamedTuple):
+    """Stopping powers of the whole ion in MeV/(mg/cm²), float64, shaped like the energies; the
+    energy per u falls by S/A MeV/u per mg/cm² (A the ion's mass in u)."""
+
+    electronic: Any
+    nuclear: Any
+    total: Any
+
+
+def stopping(projectile: Union[str, int], energy: Any, target: Union[str, int, Mapping[Union[str, int], float]], *,
+             mass: Optional[float] = None, effective_charge: str = "pierce-blann",
+             graphite_icru90: bool = False) -> StoppingPower:
+    """Stopping powers of the built-in model: an ion of ``projectile`` (symbol or atomic number,
+    ``mass`` in u, default the most abundant isotope) at ``energy`` MeV/u (a number or an array,
+    0.01 to 1000) in ``target``, an element or a compound ``{"H": 0.112, "O": 0.888}`` by mass
+    fraction (Bragg's rule). ``effective_charge`` is the ion's charge in the Bethe branch:
+    "pierce-blann", "hubert" or "bare"; ``graphite_icru90`` takes I = 81 eV for carbon.
+
+    The stopping power of a case's own energy loss is given by ``stopping=`` of run().
+    """
+    try:
+        energies = np.asarray(energy, dtype=np.float64)
+    except (TypeError, ValueError):
+        raise InputError(f"energy=: found {energy!r}; accepted: energies in MeV/u, a number or an array") from None
+    if not isinstance(effective_charge, str):
+        raise InputError(f"effective_charge=: found {effective_charge!r}; accepted: \"pierce-blann\", \"hubert\" or \"bare\"")
+    electronic, nuclear = _korvel.stopping(projectile, np.ascontiguousarray(energies.ravel()), target, mass,
+                                           effective_charge, bool(graphite_icru90))
+    electronic, nuclear = electronic.reshape(energies.shape), nuclear.reshape(energies.shape)
+    if energies.ndim == 0:
+        electronic, nuclear = float(electronic), float(nuclear)
+    return StoppingPower(electronic, nuclear, electronic + nuclear)
+
+
+# The materials (compounds and gases by name) join the functions here when their layer is in, a
+# binding of its own beside python/stopping_powers.cpp.
 
 
 # ---- Helpers ----
