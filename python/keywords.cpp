@@ -10,10 +10,6 @@ namespace py = pybind11;
 
 namespace {
 
-constexpr const char* kKeywords =
-    "projectile, charge, energy, mass, target, thickness, density, target_mass, steps, tolerance, stopping, "
-    "cross_sections";
-
 // True and False (Python's and numpy's), which are no numbers of a case.
 bool isBool(const py::handle& value) {
   return py::isinstance<py::bool_>(value) || py::isinstance(value, py::module_::import("numpy").attr("bool_"));
@@ -159,7 +155,7 @@ std::optional<Problem> putKeyword(const std::string& name, const py::handle& val
   if (name == "stopping") return putStopping(value, settings);
   if (name == "cross_sections") return putFactors(value, settings);
   return problemAt(ProblemKind::kInvalidInput, origin, "a keyword that a case does not have",
-                   std::string("the keywords ") + kKeywords);
+                   "the keys of a case file as keywords");
 }
 
 }  // namespace

@@ -373,7 +373,7 @@ def scan(projectile: Union[str, int, None] = None, charge: Any = None, energy: A
             if given[name] is not None and _is_axis(given[name])}
     for name in axes:
         given[name] = None
-    keywords = _keywords(given, unknown, extra=("jobs",))
+    keywords = _keywords(given, unknown)
     runs, statuses, csv, json_text = _korvel.scan(_path(case), keywords, axes, best, equilibrium_tolerance, jobs,
                                                   progress)
     runs = [None if r is None else Run(r) for r in runs]
@@ -444,11 +444,12 @@ _CASE_KEYWORDS = ("projectile", "charge", "energy", "mass", "target", "thickness
                   "steps", "tolerance", "stopping", "cross_sections")
 
 
-def _keywords(given: dict, unknown: dict, extra: tuple = ()) -> dict:
-    """The case keywords that were given (not None), and an InputError for an unknown one."""
-    for name, value in unknown.items():
-        accepted = ", ".join(_CASE_KEYWORDS + ("case", "best", "equilibrium_tolerance", "progress") + extra)
-        raise InputError(f"{name}=: found a keyword that a case does not have; accepted: the keywords {accepted}")
+def _keywords(given: dict, unknown: dict) -> dict:
+    """The case keywords that were given (not None) among a function's arguments `given`, and an
+    InputError for an unknown one, which lists the function's keywords."""
+    for name in unknown:
+        accepted = ", ".join(key for key in given if key != "unknown")
+        raise InputError(f"{name}=: found a keyword that is not one of this function's; accepted: {accepted}")
     return {name: given[name] for name in _CASE_KEYWORDS if name in given and given[name] is not None}
 
 
