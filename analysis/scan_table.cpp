@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "case/strings.h"
+#include "text/text_format.h"
 #include "analysis/exit_statuses.h"
 
 namespace {
@@ -129,8 +130,9 @@ PointResult pointResultOf(const CaseInputs& inputs, const CaseRun& run) {
     result.exitStatus = exitStatusOf(run.problem->kind);
     result.message = run.problem->message;
   } else if (run.outcome.status != CalculationStatus::Completed) {
+    // The calculation's message is console text, in code page 437; the tables are UTF-8.
     result.exitStatus = exitStatusOf(run.outcome);
-    result.message = run.outcome.message;
+    result.message = fromCodePage437(run.outcome.message);
   } else {
     result.summary = run.summary;
   }

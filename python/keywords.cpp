@@ -30,6 +30,16 @@ std::optional<double> realOf(const py::handle& value) {
   }
 }
 
+// The value as a Python int when Python takes it for a whole number (operator.index), else none.
+std::optional<py::int_> wholeOf(const py::handle& value) {
+  if (isBool(value) || isText(value) || !py::hasattr(value, "__index__")) return std::nullopt;
+  try {
+    return py::int_(py::module_::import("operator").attr("index")(value));
+  } catch (py::error_already_set&) {
+    return std::nullopt;
+  }
+}
+
 // The items of a sequence of `count` items (a list, a tuple, an array), or none for anything else.
 std::optional<py::sequence> itemsOf(const py::handle& value, Py_ssize_t count) {
   if (isText(value) || !PySequence_Check(value.ptr())) return std::nullopt;
@@ -181,11 +191,10 @@ Outcome<float> keywordFloat(const py::handle& value, const std::string& origin, 
 }
 
 Outcome<int32_t> keywordWhole(const py::handle& value, const std::string& origin, const std::string& accepted) {
-  if (!isBool(value) && !isText(value) && py::hasattr(value, "__index__")) {
-    const py::int_ whole = py::module_::import("operator").attr("index")(value);
+  if (const std::optional<py::int_> whole = wholeOf(value)) {
     const py::int_ lowest(std::numeric_limits<int32_t>::min()), highest(std::numeric_limits<int32_t>::max());
-    if (whole.attr("__ge__")(lowest).cast<bool>() && whole.attr("__le__")(highest).cast<bool>()) {
-      return whole.cast<int32_t>();
+    if (whole->attr("__ge__")(lowest).cast<bool>() && whole->attr("__le__")(highest).cast<bool>()) {
+      return whole->cast<int32_t>();
     }
   }
   return wrong(origin, value, accepted);
@@ -201,8 +210,8 @@ Outcome<std::string> axisText(const py::handle& value, const std::string& origin
     std::string part;
     if (isText(item)) {
       part = item.cast<std::string>();
-    } else if (!isBool(item) && py::hasattr(item, "__index__")) {
-      part = py::str(py::module_::import("operator").attr("index")(item)).cast<std::string>();
+    } else if (const std::optional<py::int_> whole = wholeOf(item)) {
+      part = std::string(py::str(static_cast<const py::handle&>(*whole)));
     } else if (const std::optional<double> real = realOf(item)) {
       part = shortestText(*real);
     } else {

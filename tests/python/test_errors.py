@@ -73,6 +73,15 @@ def test_a_stopped_integration_keeps_the_rows_it_reached():
     assert len(stopped.thickness) == len(stopped.fractions) and stopped.equilibrium is None
 
 
+def test_the_calculations_refusals_read_as_utf8():
+    # The input checks of the calculation word their refusals on its console, in code page 437.
+    with pytest.raises(korvel.RefusedError, match="minimum step \\(µg/cm²\\)"):
+        korvel.run(**{**SMALL, "thickness": 1e19})
+    scan = korvel.scan(**{**SMALL, "thickness": [1e19, 0.2]})
+    assert "µg/cm²" in scan.points[0]["message"] and scan.points[0]["status"] == "refused"
+    assert "µg/cm²" in scan.table["message"][0]
+
+
 def test_fuzzed_keywords_raise_korvel_errors_or_run():
     values = [None, math.nan, math.inf, -1, 0, 1e300, -1e-300, 2**64, "x", "", "C", b"Kr", True, [], [1, 2],
               {}, {"min": "x"}, (0.5, 2), object(), np.float32(3), np.int64(30), np.array(7), 1 + 2j]
