@@ -84,16 +84,23 @@ def test_the_calculations_refusals_read_as_utf8():
 
 def test_fuzzed_keywords_raise_korvel_errors_or_run():
     values = [None, math.nan, math.inf, -1, 0, 1e300, -1e-300, 2**64, "x", "", "C", b"Kr", True, [], [1, 2],
-              {}, {"min": "x"}, (0.5, 2), object(), np.float32(3), np.int64(30), np.array(7), 1 + 2j]
+              [[1, 2], [1, 2]], {}, {"min": "x"}, (0.5, 2), object(), np.float32(3), np.int64(30), np.array(7),
+              np.array([1.5, 2]), 1 + 2j, "1:100000000:1", "C,Au", {"1s Ionization": "a"}, [math.nan], ["C", 5]]
     keywords = ["projectile", "charge", "energy", "target", "thickness", "mass", "density", "target_mass", "steps",
                 "tolerance", "stopping", "cross_sections", "best", "equilibrium_tolerance"]
+    # The keywords each function takes beside the case's element, charge and energy.
+    takes = {korvel.run: keywords, korvel.scan: keywords + ["jobs"],
+             korvel.cross_sections: ["projectile", "charge", "energy", "target", "mass", "density", "target_mass",
+                                     "cross_sections"],
+             korvel.stopping: ["projectile", "energy", "target", "mass"]}
     chosen = random.Random(20270102)
-    for _ in range(300):
-        given = dict(SMALL)
-        for key in chosen.sample(keywords, chosen.randint(1, 3)):
-            given[key] = chosen.choice(values)
+    for _ in range(400):
+        function = chosen.choice(list(takes))
+        given = {key: value for key, value in SMALL.items() if key in takes[function]}
+        for key in chosen.sample(takes[function], chosen.randint(1, 3)):
+            given[key] = chosen.choice(values + [None] * (function is not korvel.stopping))
         try:
-            korvel.run(**given)
+            function(**given)
         except korvel.Error as error:
             assert str(error)
 
