@@ -11,6 +11,7 @@
 #include "case/strings.h"
 #include "input/exit_status.h"
 #include "python/keywords.h"
+#include "text/text_format.h"
 
 namespace py = pybind11;
 
@@ -69,12 +70,10 @@ class InterpreterHooks {
   std::optional<py::error_already_set> error_;
 };
 
+// The run with how it ended, as a scan's row tells it.
 RunResult resultOf(const CaseInputs& inputs, CaseRun run) {
-  RunResult result{inputs, std::move(run), kExitSuccess, ""};
-  const PointResult point = pointResultOf(inputs, result.run);
-  result.exitStatus = point.exitStatus;
-  result.message = point.message;
-  return result;
+  const PointResult point = pointResultOf(inputs, run);
+  return {inputs, std::move(run), point.exitStatus, point.message};
 }
 
 }  // namespace
@@ -211,7 +210,7 @@ RefreshRow incidentCrossSections(const py::dict& keywords) {
     calculated = calculateCase(inputs, run);
   }
   if (calculated.refreshes.empty()) {
-    throw KorvelFailure{exitStatusOf(calculated.outcome), calculated.outcome.message};
+    throw KorvelFailure{exitStatusOf(calculated.outcome), fromCodePage437(calculated.outcome.message)};
   }
   return calculated.refreshes.front();
 }
