@@ -23,11 +23,12 @@ struct SilentConsole {
 };
 
 // The observer of a run of a case: the rows for the summary, the tables as the run goes (when
-// there is a folder), the progress callback, and the classic report when the case asks for it.
+// there is a folder), the progress callback, the interruption, and the classic report when the
+// case asks for it.
 class RunRecorder final : public CalculationObserver {
  public:
-  RunRecorder(RunTables* tables, const std::function<void(float)>& progress, CalculationObserver* classic)
-      : tables_(tables), progress_(progress), classic_(classic) {}
+  RunRecorder(RunTables* tables, const CaseRunSettings& settings, CalculationObserver* classic)
+      : tables_(tables), progress_(settings.progress), interrupt_(settings.interrupt), classic_(classic) {}
 
   bool started() override { return !classic_ || classic_->started(); }
 
@@ -54,7 +55,13 @@ class RunRecorder final : public CalculationObserver {
     row.integratorSteps = record.steps;
     rows.push_back(row);
     if (progress_) progress_(record.thickness);
-    return keep(tables_ ? tables_->addThickness(row) : std::nullopt) && (!classic_ || classic_->step(record));
+    const bool written =
+        keep(tables_ ? tables_->addThickness(row) : std::nullopt) && (!classic_ || classic_->step(record));
+    if (written && interrupt_ && interrupt_()) {
+      interrupted = true;
+      return false;
+    }
+    return written;
   }
 
   bool finished(const CalculationEnd& end) override { return !classic_ || classic_->finished(end); }
@@ -62,6 +69,7 @@ class RunRecorder final : public CalculationObserver {
   std::vector<ThicknessRow> rows;
   std::vector<RefreshRow> refreshes;
   std::optional<Problem> problem;
+  bool interrupted = false;
 
  private:
   bool keep(std::optional<Problem> failed) {
@@ -71,6 +79,7 @@ class RunRecorder final : public CalculationObserver {
 
   RunTables* tables_;
   const std::function<void(float)>& progress_;
+  const std::function<bool()>& interrupt_;
   CalculationObserver* classic_;
 };
 
@@ -112,7 +121,7 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
   std::unique_ptr<ClassicFiles> classic;
   const bool classicFiles = files && inputs.classic;
   if (classicFiles) classic = std::make_unique<ClassicFiles>(inputs, settings.folder, silent.console);
-  RunRecorder recorder(files ? &tables : nullptr, settings.progress, classic ? classic->report.get() : nullptr);
+  RunRecorder recorder(files ? &tables : nullptr, settings, classic ? classic->report.get() : nullptr);
   const std::string diagnostics = (settings.folder / "messerr.fil").string();
   CalculationServices services{silent.console,
                                [&diagnostics, classicFiles](int32_t index, int32_t IER, float RESULT, float ABSERR) {
@@ -121,6 +130,7 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
   run.outcome = calculate(calculationInputsOf(inputs), services, recorder);
   run.rows = std::move(recorder.rows);
   run.refreshes = std::move(recorder.refreshes);
+  run.interrupted = recorder.interrupted;
   if (recorder.problem) run.problem = recorder.problem;
   if (run.outcome.status != CalculationStatus::Completed) return run;
 

@@ -27,6 +27,7 @@ struct CaseRun {
   std::vector<RefreshRow> refreshes;
   std::optional<RunSummary> summary;
   std::optional<Problem> problem;  // a file that could not be written, or a summary rule refused
+  bool interrupted = false;        // stopped by CaseRunSettings::interrupt, not by a failure
 };
 
 // Settings of a calculation of a case beyond its inputs.
@@ -35,6 +36,7 @@ struct CaseRunSettings {
   double equilibriumTolerance = kDefaultEquilibriumTolerance;
   std::optional<int32_t> best;
   std::function<void(float thickness)> progress;  // called at every output thickness (µg/cm²)
+  std::function<bool()> interrupt;  // asked after every output thickness; true stops the run there
 };
 
 // Calculates the case into the prepared folder: the four tables as the run goes, summary.json,

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -76,4 +78,11 @@ std::string validUtf8(std::string_view text) {
     }
   }
   return valid;
+}
+
+std::optional<float> finiteFloat(double value) {
+  if (!std::isfinite(value) || std::abs(value) > static_cast<double>(FLT_MAX)) {
+    return std::nullopt;
+  }
+  return static_cast<float>(value);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers of the command line: number texts for tables and messages, and the
 // letter-case-blind comparison of names that users type.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,3 +18,6 @@ bool equalIgnoringCase(std::string_view a, std::string_view b);
 // The text with every byte that does not belong to a well-formed UTF-8 sequence replaced by
 // U+FFFD, so that messages quoting a file name or a file's bytes can go into JSON and CSV.
 std::string validUtf8(std::string_view text);
+
+// The value as a float when it is finite and a float can hold it (no overflow to infinity).
+std::optional<float> finiteFloat(double value);

@@ -27,34 +27,19 @@ namespace {
 // Runs one point: into its folder under `folder`, or in memory alone for an empty `folder`.
 PointResult runPoint(const CaseSettings& base, const ScanPlan& plan, const ScanPoint& point,
                      const std::filesystem::path& folder) {
-  PointResult result;
   Outcome<CaseInputs> resolved = resolveCase(pointSettings(base, plan.axes, point));
-  if (const Problem* problem = std::get_if<Problem>(&resolved)) {
-    result.exitStatus = exitStatusOf(problem->kind);
-    result.message = problem->message;
-    return result;
-  }
-  result.inputs = std::get<CaseInputs>(std::move(resolved));
+  if (const Problem* problem = std::get_if<Problem>(&resolved)) return pointResultOf(*problem);
+  const CaseInputs& inputs = std::get<CaseInputs>(resolved);
   CaseRunSettings settings;
   if (!folder.empty()) settings.folder = folder / pointFolderName(plan.axes, point);
   settings.equilibriumTolerance = plan.tolerance;
   settings.best = plan.best;
   if (std::optional<Problem> problem = folder.empty() ? std::nullopt : prepareOutputFolder(settings.folder)) {
-    result.exitStatus = exitStatusOf(problem->kind);
-    result.message = problem->message;
+    PointResult result = pointResultOf(*problem);
+    result.inputs = inputs;
     return result;
   }
-  CaseRun run = calculateCase(*result.inputs, settings);
-  if (run.problem) {
-    result.exitStatus = exitStatusOf(run.problem->kind);
-    result.message = run.problem->message;
-  } else if (run.outcome.status != CalculationStatus::Completed) {
-    result.exitStatus = exitStatusOf(run.outcome);
-    result.message = run.outcome.message;
-  } else {
-    result.summary = std::move(run.summary);
-  }
-  return result;
+  return pointResultOf(inputs, calculateCase(inputs, settings));
 }
 
 // A point ready for the scan's files: its lines, and what the scan's end and pictures need.

@@ -12,8 +12,8 @@
 
 #include "case/problem.h"
 #include "cli/run_options.h"
-#include "cli/scan_axes.h"
-#include "cli/scan_records.h"
+#include "case/scan_axes.h"
+#include "analysis/scan_table.h"
 
 struct ScanOptions {
   RunOptions run;                    // the case and its options, but for the axes

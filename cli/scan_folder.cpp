@@ -12,7 +12,7 @@
 
 #include "cli/output_folder.h"
 #include "cli/scan_plots.h"
-#include "cli/scan_records.h"
+#include "analysis/scan_table.h"
 
 namespace {
 

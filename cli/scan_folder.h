@@ -10,7 +10,7 @@
 #include <string>
 
 #include "case/problem.h"
-#include "cli/scan_records.h"
+#include "analysis/scan_table.h"
 
 // The lock of a folder (.korvel-lock, the name of the lock of korvel's output folders), made with
 // O_CREAT|O_EXCL and holding the owner's process id and command; removed when the lock is dropped.

@@ -1,22 +1,13 @@
-#include "cli/scan_records.h"
+#include "analysis/scan_table.h"
 
 #include <algorithm>
 #include <cstdio>
 
+#include "analysis/exit_statuses.h"
 #include "case/strings.h"
-#include "input/exit_status.h"
+#include "text/text_format.h"
 
 namespace {
-
-const char* statusWord(int exitStatus) {
-  switch (exitStatus) {
-    case kExitSuccess: return "ok";
-    case kExitInputError: return "input error";
-    case kExitRefused: return "refused";
-    case kExitIntegrationFailure: return "integration failure";
-    default: return "file error";
-  }
-}
 
 // A message as one CSV field: quoted, its quotes doubled, its lines joined with "; "; nothing
 // for no message.
@@ -103,6 +94,39 @@ Outcome<std::vector<ScanAxis>> axesOfJson(const Json& axes) {
 }
 
 }  // namespace
+
+const char* statusWord(int exitStatus) {
+  switch (exitStatus) {
+    case kExitSuccess: return "ok";
+    case kExitInputError: return "input error";
+    case kExitRefused: return "refused";
+    case kExitIntegrationFailure: return "integration failure";
+    default: return "file error";
+  }
+}
+
+PointResult pointResultOf(const CaseInputs& inputs, const CaseRun& run) {
+  PointResult result;
+  result.inputs = inputs;
+  if (run.problem) {
+    result.exitStatus = exitStatusOf(run.problem->kind);
+    result.message = run.problem->message;
+  } else if (run.outcome.status != CalculationStatus::Completed) {
+    // The calculation's message is console text, in code page 437; the tables are UTF-8.
+    result.exitStatus = exitStatusOf(run.outcome);
+    result.message = fromCodePage437(run.outcome.message);
+  } else {
+    result.summary = run.summary;
+  }
+  return result;
+}
+
+PointResult pointResultOf(const Problem& problem) {
+  PointResult result;
+  result.exitStatus = exitStatusOf(problem.kind);
+  result.message = problem.message;
+  return result;
+}
 
 bool isStatusWord(const std::string& word) {
   for (const int status : {kExitSuccess, kExitInputError, kExitRefused, kExitIntegrationFailure, kExitFileError}) {
@@ -199,6 +223,22 @@ std::string jsonHead(const ScanPlan& plan) {
 
 PointLines pointLines(const ScanPlan& plan, const Json& point, bool last) {
   return {tableRow(plan, point), point.dump(-1, ' ', false, Json::error_handler_t::replace) + (last ? "\n" : ",\n")};
+}
+
+std::string scanTable(const ScanPlan& plan, const std::vector<PointResult>& results) {
+  std::string table = tableHeader(plan);
+  for (size_t i = 0; i < plan.points.size(); ++i) {
+    table += tableRow(plan, pointJson(plan, plan.points[i], results[i]));
+  }
+  return table;
+}
+
+std::string scanJsonText(const ScanPlan& plan, const std::vector<PointResult>& results) {
+  std::string text = jsonHead(plan);
+  for (size_t i = 0; i < plan.points.size(); ++i) {
+    text += pointLines(plan, pointJson(plan, plan.points[i], results[i]), i + 1 == plan.points.size()).record;
+  }
+  return text + kJsonTail;
 }
 
 Outcome<ScanPlan> planOfJsonHead(const std::string& line) {

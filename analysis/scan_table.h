@@ -1,6 +1,9 @@
 #pragma once
-// The records of a scan in its two files, shared by `korvel scan`, which writes them point by
-// point as the points finish, and `korvel merge`, which reads them back and checks them.
+// The results of a scan for machines, its records in two files: scan.csv, one row per point (its
+// axis values, how it ended, the answers of its summary), and scan.json, the same with each
+// point's inputs and the scan's axes. `korvel scan` writes them point by point as the points
+// finish, `korvel merge` reads them back and checks them, and the Python module's scan gives the
+// same texts.
 //
 // scan.csv: one header line, then one row per point in point order.
 // scan.json: one JSON document laid out one record per line, so that it can be written and read
@@ -10,11 +13,15 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
+#include "analysis/case_run.h"
 #include "analysis/summary.h"
 #include "analysis/summary_json.h"
 #include "case/case.h"
 #include "case/problem.h"
-#include "cli/scan_axes.h"
+#include "case/scan_axes.h"
+#include "input/exit_status.h"
 
 // One shard of a scan: the points numbered K, K + N, K + 2N, …
 struct Shard {
@@ -24,12 +31,14 @@ struct Shard {
 
 // Everything of one scan that its table and JSON describe.
 struct ScanPlan {
-  std::string version;  // of the korvel that ran the scan
+  std::string version = korvelVersion();  // of the korvel that ran the scan
   std::string casePath;
   std::string caseDigest;     // of the case file's bytes ("" without a case file)
   std::string optionsDigest;  // of the options that change the points' results
   std::vector<ScanAxis> axes;
-  size_t total = 0;  // points of the whole scan
+  std::vector<ScanPoint> points;  // this shard's, for a scan held whole (the Python module's);
+                                  // korvel scan makes its points one at a time
+  size_t total = 0;               // points of the whole scan
   std::optional<int32_t> best;
   double tolerance = kDefaultEquilibriumTolerance;
   bool pointFolders = true;  // false for --points summary
@@ -42,13 +51,22 @@ int32_t shardPointNumber(const ScanPlan& plan, size_t i);
 
 // How one point of the scan ended.
 struct PointResult {
-  int exitStatus = 0;
+  int exitStatus = kExitSuccess;
   std::string message;               // why it failed
   std::optional<CaseInputs> inputs;  // when the case resolved
   std::optional<RunSummary> summary;
 };
 
-// Whether a word is one of the status column's: "ok", "input error", "refused", …
+// The point's result from its resolved inputs and its run.
+PointResult pointResultOf(const CaseInputs& inputs, const CaseRun& run);
+
+// The point's result when its case did not resolve.
+PointResult pointResultOf(const Problem& problem);
+
+// The status column's word of an exit status: "ok", "input error", "refused", …
+const char* statusWord(int exitStatus);
+
+// Whether a word is one of the status column's.
 bool isStatusWord(const std::string& word);
 
 // The point's record in scan.json: number, folder (null without point folders), axis values,
@@ -69,6 +87,10 @@ struct PointLines {
   std::string row, record;
 };
 PointLines pointLines(const ScanPlan& plan, const Json& point, bool last);
+
+// The two files of a scan held whole, its points' results in the order of plan.points.
+std::string scanTable(const ScanPlan& plan, const std::vector<PointResult>& results);
+std::string scanJsonText(const ScanPlan& plan, const std::vector<PointResult>& results);
 
 // The plan a scan.json's first line describes; the reason when it describes none.
 Outcome<ScanPlan> planOfJsonHead(const std::string& line);
