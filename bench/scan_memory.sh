@@ -47,20 +47,24 @@ awk -F, -v points="$points" -v start="$start" -v end="$end" 'NR > 1 { if ($2 > p
   END { printf "%d points in %.1f s (%.0f points/s), %d samples of VmRSS, peak %.1f MB; the samples are in rss-%d.csv\n",
         points, end - start, points / (end - start), n, peak / 1024, points }' "$work/rss.csv"
 
-# The speed-up of every core over one thread, best of two runs each.
-best() {
+# The speed-up of every core over one thread, best of two runs each. On a shared machine the
+# processor time per point tells whether the threads slow each other down: it stays that of one
+# thread when the scan scales, whatever share of the cores the other users leave it.
+best() {  # "wall_s cpu_s" of the faster of two runs with $1 threads
   local fastest=""
   for _ in 1 2; do
-    local t0 t1
-    t0="$(date +%s.%N)"
-    "$korvel" scan "$work/case.toml" -q --points summary --jobs "$1" --energy "$(energyAxis "$speedupEnergies")" \
-      --thickness "$thicknesses" -o "$work/speed$1" > /dev/null
-    t1="$(date +%s.%N)"
-    fastest="$(echo "$t0 $t1 $fastest" | awk '{ t = $2 - $1; if ($3 == "" || t < $3) print t; else print $3 }')"
+    /usr/bin/time -f "%e %U %S" -o "$work/time" "$korvel" scan "$work/case.toml" -q --points summary --jobs "$1" \
+      --energy "$(energyAxis "$speedupEnergies")" --thickness "$thicknesses" -o "$work/speed$1" > /dev/null
+    fastest="$(awk -v best="$fastest" '{ t = $1; c = $2 + $3; split(best, b, " ");
+      if (best == "" || t < b[1]) print t, c; else print best }' "$work/time")"
   done
   echo "$fastest"
 }
+points=$((speedupEnergies * 10))
 one="$(best 1)"
 all="$(best "$cores")"
-echo "$((speedupEnergies * 10)) points: --jobs 1 ${one} s, --jobs ${cores} ${all} s (load average now $(cut -d' ' -f1-3 /proc/loadavg))"
-echo "$one $all $cores" | awk '{ printf "speed-up %.2f on %d cores (target at least %.2f)\n", $1 / $2, $3, 0.7 * $3 }'
+echo "$one $all $cores $points" | awk '{
+  printf "%d points: --jobs 1 %.2f s (%.2f ms of processor time a point), --jobs %d %.2f s (%.2f ms a point)\n",
+    $6, $1, 1000 * $2 / $6, $5, $3, 1000 * $4 / $6
+  printf "speed-up %.2f on %d cores (target at least %.2f); load average now %s\n", $1 / $3, $5, 0.7 * $5, load }' \
+  load="$(cut -d' ' -f1-3 /proc/loadavg)"
