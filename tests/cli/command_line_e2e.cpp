@@ -406,6 +406,8 @@ TEST_F(CommandLine, MergeJoinsOneScansShardsAndRefusesAnythingElseWithTheReason)
        "unnumbered/scan.json line 2: not a scan of korvel: the record has no point number"},
       {"s1 " + faulty("moved", replaced(json, "\"energy_MeV_u\":5.0,\"target\":\"Al\"", "\"energy_MeV_u\":6.0,\"target\":\"Al\""), csv) + " s3",
        "moved/scan.json line 2: not a scan of korvel: its energy_MeV_u is not the axes' value 5"},
+      {"s1 " + faulty("other_inputs", replaced(json, "\"energy\":5.0}", "\"energy\":6.0}"), csv) + " s3",
+       "other_inputs/scan.json line 2: not a scan of korvel: its inputs do not have the axes' energy_MeV_u 5"},
       {"s1 " + faulty("not_an_array", replaced(json, "\"points\":[", "\"points\":{"), csv) + " s3",
        "not_an_array/scan.json: not a scan of korvel: its first line is not the description of a scan"},
       {"s1 " + faulty("empty", "", "") + " s3", "empty/scan.json: not a scan of korvel"},
