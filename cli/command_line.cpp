@@ -71,13 +71,15 @@ void addScanOptions(CLI::App& scan, ScanOptions& options) {
   addAxis("--thickness", options.axes.thickness, "Target thicknesses in mg/cm²: 0.1,0.5,1,5");
   scan.add_option("--jobs", options.jobs,
                   "Points calculated side by side (default and at most: the machine's cores)")
-      ->check(CLI::Range(1, INT32_MAX));
+      ->check(CLI::Range(1, INT32_MAX).description(""))
+      ->type_name("N");
   scan.add_option("--shard", options.shard, "Calculate every N-th point from the K-th only, into its own folder")
       ->type_name("K/N");
   scan.add_option_function<std::string>(
           "--points", [&options](const std::string& kind) { options.pointFolders = kind == "folders"; },
           "folders: each point's files in a folder of its own; summary: scan.csv and scan.json alone")
-      ->check(CLI::IsMember({"folders", "summary"}))
+      ->check(CLI::IsMember({"folders", "summary"}).description(""))
+      ->type_name("folders|summary")
       ->default_str("folders");
 }
 
