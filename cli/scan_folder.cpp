@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -30,8 +29,9 @@ std::optional<Problem> removePointFolder(const std::filesystem::path& folder) {
   if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, error))) return std::nullopt;
   for (const std::string& name : runOutputFiles()) {
     std::filesystem::remove(folder / name, error);
-    if (error)
+    if (error) {
       return fileProblem(folder / name, "a file of an earlier scan cannot be removed (" + error.message() + ")");
+    }
   }
   std::filesystem::remove(folder, error);  // fails, as it should, when something else is left
   return std::nullopt;
@@ -91,8 +91,9 @@ std::optional<Problem> removeEarlierScan(const std::filesystem::path& folder) {
     const ScanPlan& plan = std::get<ScanPlan>(earlier);
     for (size_t i = 0; plan.pointFolders && i < shardPointCount(plan); ++i) {
       const ScanPoint point = scanPoint(plan.axes, shardPointNumber(plan, i));
-      if (std::optional<Problem> problem = removePointFolder(folder / pointFolderName(plan.axes, point)))
+      if (std::optional<Problem> problem = removePointFolder(folder / pointFolderName(plan.axes, point))) {
         return problem;
+      }
     }
   }
   std::vector<std::string> names;
@@ -106,8 +107,9 @@ std::optional<Problem> removeEarlierScan(const std::filesystem::path& folder) {
   for (const std::string& name : names) {
     std::error_code error;
     std::filesystem::remove(folder / name, error);
-    if (error)
+    if (error) {
       return fileProblem(folder / name, "a file of an earlier scan cannot be removed (" + error.message() + ")");
+    }
   }
   return std::nullopt;
 }

@@ -183,11 +183,13 @@ std::optional<std::string> recordFault(const ScanPlan& plan, const Json& point, 
 Outcome<PointLines> nextPoint(ShardFiles& shard, int32_t number, bool last, const ScanPlan& whole) {
   std::string line;
   ++shard.jsonLine;
-  if (!std::getline(shard.json, line))
+  if (!std::getline(shard.json, line)) {
     return notAScan(jsonWhere(shard), "it ends before the record of point " + std::to_string(number));
+  }
   if (!last) {
-    if (line.empty() || line.back() != ',')
+    if (line.empty() || line.back() != ',') {
       return notAScan(jsonWhere(shard), "a point's record without the comma after it");
+    }
     line.pop_back();
   }
   const Json point = Json::parse(line, nullptr, false);
