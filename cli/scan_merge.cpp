@@ -94,10 +94,14 @@ std::optional<Problem> checkShards(std::vector<std::unique_ptr<ShardFiles>>& sha
   }
   const int32_t count = first.plan.shard.count;
   if (static_cast<int32_t>(shards.size()) != count) {
+    // The first few missing shards are named; the shards given are sorted by their index.
     for (int32_t index = 1, i = 0; index <= count; ++index) {
       if (i < static_cast<int32_t>(shards.size()) && shards[static_cast<size_t>(i)]->plan.shard.index == index) {
         ++i;
-      } else if (missing.size() < 200) {
+      } else if (missing.size() > 200) {
+        missing += ", …";
+        break;
+      } else {
         missing += (missing.empty() ? "" : ", ") + shardText({index, count});
       }
     }
