@@ -360,6 +360,27 @@ TEST_F(CommandLine, AScanIntoAFolderInUseIsRefusedAtOnceAndAStoppedScansLockIsTa
   EXPECT_FALSE(fs::exists(folder_ / "busy/E5_C"));
 }
 
+TEST_F(CommandLine, AKilledScanLeavesWholeLinesInItsPartialTablesAndTheNextScanThereStartsClean) {
+  writeBytes(folder_ / "scan.toml", kScanCase);
+  // Killed a moment after it started: its lock, its point folders and its partial tables stay.
+  const std::string killed = "cd '" + folder_.string() + "' && { '" KORVEL_BINARY_DIR
+                             "/korvel' scan scan.toml -q -o killed --energy 5:400:0.1 --thickness 0.01 --jobs 2 "
+                             "& pid=$!; sleep 1; kill -9 $pid; wait $pid; } 2> /dev/null";
+  std::system(killed.c_str());
+  ASSERT_TRUE(fs::exists(folder_ / "killed/scan.csv.part"));
+  EXPECT_FALSE(fs::exists(folder_ / "killed/scan.csv"));
+  for (const char* name : {"killed/scan.csv.part", "killed/scan.json.part"}) {
+    const std::string text = readBytes(folder_ / name);
+    EXPECT_TRUE(!text.empty() && text.back() == '\n') << name;
+  }
+  const Result again = korvel("scan scan.toml -q -o killed");
+  ASSERT_EQ(again.status, 0) << again.err;
+  size_t folders = 0;
+  for (const auto& entry : fs::directory_iterator(folder_ / "killed")) folders += entry.is_directory() ? 1 : 0;
+  EXPECT_EQ(folders, 6u);  // the six of this scan, none of the killed one's
+  EXPECT_EQ(folderFiles(folder_ / "killed").size(), 2u + 6u * 5u);
+}
+
 TEST_F(CommandLine, MergeJoinsOneScansShardsAndRefusesAnythingElseWithTheReason) {
   writeBytes(folder_ / "scan.toml", kScanCase);
   ASSERT_EQ(korvel("scan scan.toml -q -o whole --best 16").status, 0);
