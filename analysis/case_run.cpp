@@ -31,9 +31,16 @@ class RunRecorder final : public CalculationObserver {
 
   bool started() override { return !classic_ || classic_->started(); }
 
+  // The layer that the calculation's rows come from next, and the thickness before it (µg/cm²).
+  void beginLayer(int32_t layer, float offset) {
+    layer_ = layer;
+    offset_ = offset;
+  }
+
   bool crossSections(const CrossSectionRecord& record) override {
     RefreshRow row;
-    row.thickness = record.thickness;
+    row.thickness = offset_ + record.thickness;
+    row.layer = layer_;
     row.energy = record.energy;
     row.meanCharge = record.Qmean;
     row.reference = record.set.reference;
@@ -43,7 +50,8 @@ class RunRecorder final : public CalculationObserver {
 
   bool step(const StepRecord& record) override {
     ThicknessRow row;
-    row.thickness = record.thickness;
+    row.thickness = offset_ + record.thickness;
+    row.layer = layer_;
     row.energy = record.energy;
     std::copy_n(record.fractions.F.begin(), kElectronCounts, row.fractions.begin());
     row.QmIn = record.QmIn;
@@ -53,7 +61,8 @@ class RunRecorder final : public CalculationObserver {
     row.populations = {m.y1s, m.y2s, m.y2p, m.y3s, m.y3p, m.y3d};
     row.integratorSteps = record.steps;
     rows.push_back(row);
-    if (progress_) progress_(record.thickness);
+    exitPopulations = record.populations;
+    if (progress_) progress_(row.thickness);
     return keep(tables_.addThickness(row)) && (!classic_ || classic_->step(record));
   }
 
@@ -61,6 +70,7 @@ class RunRecorder final : public CalculationObserver {
 
   std::vector<ThicknessRow> rows;
   std::vector<RefreshRow> refreshes;
+  PopulationVector exitPopulations{};  // at the last output thickness
   std::optional<Problem> problem;
 
  private:
@@ -72,6 +82,8 @@ class RunRecorder final : public CalculationObserver {
   RunTables& tables_;
   const std::function<void(float)>& progress_;
   CalculationObserver* classic_;
+  int32_t layer_ = 1;
+  float offset_ = 0.0f;
 };
 
 // The classic report of a case into its folder, with the bare projectile's reference cross
@@ -91,18 +103,24 @@ struct ClassicFiles {
 
 }  // namespace
 
-CalculationInputs calculationInputsOf(const CaseInputs& inputs) {
+CalculationInputs calculationInputsOf(const CaseInputs& inputs, size_t layer) {
   CrossSectionSet factors;
   factors.userFactor = inputs.userFactor;
-  CalculationInputs calculation = calculationInputs(runParameters(inputs), factors);
+  CalculationInputs calculation = calculationInputs(runParameters(inputs, layer), factors);
   if (inputs.stopping.model == StoppingModel::kTable) calculation.stopping.points = inputs.stopping.points;
+  const TargetInputs& target = inputs.layers[layer];
+  if (target.form != TargetForm::kElement) {
+    for (const TargetElement& element : target.elements) {
+      calculation.targetComponents.push_back({static_cast<float>(element.Z), element.atomFraction});
+    }
+  }
   return calculation;
 }
 
 CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings) {
   CaseRun run;
   RunTables tables;
-  if (std::optional<Problem> problem = tables.open(settings.folder, inputs.projectile.Z)) {
+  if (std::optional<Problem> problem = tables.open(settings.folder, inputs.projectile.Z, inputs.layers.size() > 1)) {
     run.problem = std::move(problem);
     run.outcome.status = CalculationStatus::OutputFailed;
     return run;
@@ -116,7 +134,18 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
                                [&diagnostics, &inputs](int32_t index, int32_t IER, float RESULT, float ABSERR) {
                                  if (inputs.classic) logQuadratureFailure(diagnostics, index, IER, RESULT, ABSERR);
                                }};
-  run.outcome = calculate(calculationInputsOf(inputs), services, recorder);
+  float offset = 0.0f;
+  for (size_t layer = 0; layer < inputs.layers.size(); ++layer) {
+    CalculationInputs calculation = calculationInputsOf(inputs, layer);
+    if (layer > 0) {
+      calculation.energy = recorder.rows.back().energy;
+      calculation.entrancePopulations = recorder.exitPopulations;
+    }
+    recorder.beginLayer(static_cast<int32_t>(layer + 1), offset);
+    run.outcome = calculate(calculation, services, recorder);
+    if (run.outcome.status != CalculationStatus::Completed) break;
+    offset += calculation.maxThickness;
+  }
   run.rows = std::move(recorder.rows);
   run.refreshes = std::move(recorder.refreshes);
   if (recorder.problem) run.problem = recorder.problem;

@@ -23,6 +23,7 @@ class Line {
     return *this;
   }
   Line& operator<<(float value) { return *this << shortestText(value); }
+  Line& operator<<(int32_t value) { return *this << std::to_string(value); }
   template <typename Fields>
   Line& all(const Fields& fields) {
     for (const auto& field : fields) {
@@ -36,7 +37,7 @@ class Line {
   std::string text_;
 };
 
-std::string header(RunTable table, int32_t ZP) {
+std::string header(RunTable table, int32_t ZP, bool layered) {
   Line line;
   line << "thickness_ug_cm2" << "energy_MeV_u";
   switch (table) {
@@ -50,6 +51,7 @@ std::string header(RunTable table, int32_t ZP) {
     case kPopulationsTable: line.all(kPopulationColumns); break;
     default: line << "qmean"; line.all(kReferenceEntryColumns); break;
   }
+  if (layered) line << "layer";
   return line.text();
 }
 
@@ -57,13 +59,14 @@ std::string header(RunTable table, int32_t ZP) {
 
 const char* runTableName(RunTable table) { return kTableNames[table]; }
 
-std::optional<Problem> RunTables::open(const std::filesystem::path& folder, int32_t ZP) {
+std::optional<Problem> RunTables::open(const std::filesystem::path& folder, int32_t ZP, bool layered) {
   folder_ = folder;
   ZP_ = ZP;
+  layered_ = layered;
   for (int32_t t = 0; t < kRunTables; ++t) {
     const RunTable table = static_cast<RunTable>(t);
     files_[table].open(folder / runTableName(table), std::ios::binary | std::ios::trunc);
-    if (auto problem = writeLine(table, header(table, ZP))) {
+    if (auto problem = writeLine(table, header(table, ZP, layered))) {
       return problem;
     }
   }
@@ -83,8 +86,9 @@ std::optional<Problem> RunTables::addThickness(const ThicknessRow& row) {
   Line populations;
   populations << row.thickness << row.energy;
   populations.all(row.populations);
-  for (const auto& [table, line] : {std::pair{kFractionsTable, fractions}, std::pair{kConfigurationsTable, configurations},
-                                    std::pair{kPopulationsTable, populations}}) {
+  for (auto [table, line] : {std::pair{kFractionsTable, fractions}, std::pair{kConfigurationsTable, configurations},
+                             std::pair{kPopulationsTable, populations}}) {
+    if (layered_) line << row.layer;
     if (auto problem = writeLine(table, line.text())) {
       return problem;
     }
@@ -96,6 +100,7 @@ std::optional<Problem> RunTables::addRefresh(const RefreshRow& row) {
   Line line;
   line << row.thickness << row.energy << row.meanCharge;
   line.all(row.reference);
+  if (layered_) line << row.layer;
   return writeLine(kCrossSectionsTable, line.text());
 }
 

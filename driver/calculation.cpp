@@ -100,7 +100,11 @@ bool acceptInputs(Run& run) {
   physics.atom = neutralOccupations(static_cast<int32_t>(in.projectileZ));
   const auto Ne = static_cast<int32_t>(in.projectileZ - in.projectileCharge);
   if (Ne > 28) return fail(run, CalculationStatus::TooManyElectrons, "too much electrons: ZP - Q must be below 29");
-  initPopulations(run.Y, Ne);
+  if (in.entrancePopulations) {
+    run.Y = *in.entrancePopulations;
+  } else {
+    initPopulations(run.Y, Ne);
+  }
   return true;
 }
 
@@ -118,7 +122,7 @@ bool prepareRun(Run& run) {
 
   computeMeanPopulations(run.Y, physics.collision.mean);
   run.Qmean = meanCharge(in.projectileZ, physics.collision.mean);
-  computeCrossSections(run.E, physics.collision, physics.subshells, physics.crossSections, run.reports);
+  computeTargetCrossSections(run.E, in, physics, run.reports);
   if (run.messages.fatal()) return fail(run, CalculationStatus::NumericalFatal, "fatal numerical message");
   convertToRateConstants(in, physics);
   if (!run.observer.crossSections({true, 0.0f, run.E, run.Qmean, physics.crossSections})) {

@@ -1,10 +1,12 @@
 #pragma once
 // The accepted inputs of one calculation, every field in one unit.
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "input/run_parameters.h"
 #include "kinetics/cross_section_set.h"
+#include "kinetics/populations.h"
 
 // A point of a stopping-power line: energy (MeV/u) and stopping power (MeV/(mg/cm²)).
 struct StoppingPoint {
@@ -36,6 +38,12 @@ struct CalculationInputs {
   StoppingPowers stopping;
   // The factors of the 38 reference cross sections (1: the model's value).
   std::array<float, kReferenceEntries> userFactor = CrossSectionSet{}.userFactor;
+  // The elements of a target of several, by their share of the atoms (targetMass then their
+  // mean atomic mass); empty for the one element targetZ.
+  std::vector<TargetComponent> targetComponents;
+  // The populations the ions enter with, from the exit of the layer before; none: the incident
+  // charge state in its ground configuration.
+  std::optional<PopulationVector> entrancePopulations;
 };
 
 // The inputs of a parameter-file record and the user factors of the review's set: the maximum

@@ -13,7 +13,7 @@ namespace {
 CaseInputs carbonOnGold() {
   CaseInputs inputs;
   inputs.projectile = {6, 6, 12.0f, 10.0f};
-  inputs.target = {79, 196.97f, 19.32f, 0.05f};
+  inputs.layers = {elementTarget(79, 196.97f, 19.32f, 0.05f)};
   inputs.userFactor[12] = 1.2f;
   return inputs;
 }

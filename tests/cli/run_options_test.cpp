@@ -31,7 +31,7 @@ TEST(RunOptions, GiveAWholeCaseWithoutAFile) {
   ASSERT_TRUE(std::holds_alternative<CaseInputs>(resolved));
   const CaseInputs& inputs = std::get<CaseInputs>(resolved);
   EXPECT_EQ(inputs.projectile, (ProjectileInputs{54, 26, 131.904160f, 50.0f}));
-  EXPECT_EQ(inputs.target, (TargetInputs{6, 12.011f, 2.26f, 5.0f}));
+  EXPECT_EQ(inputs.layers, (std::vector<TargetInputs>{elementTarget(6, 12.011f, 2.26f, 5.0f)}));
   EXPECT_EQ(inputs.stopping.points, (std::vector<StoppingPoint>{{45.0f, 12.0f}, {55.0f, 11.0f}}));
   EXPECT_EQ(inputs.userFactor[12], 1.2f);
   EXPECT_FALSE(inputs.classic);
