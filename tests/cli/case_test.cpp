@@ -181,7 +181,7 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "case.toml:2:1: projectile.energie: found a key that [projectile] does not have; accepted: the keys "
        "element, z, charge, mass, energy"},
       {"section as a value", "steps = 3\n" + m, ProblemKind::kInvalidInput,
-       "case.toml:1:1: steps: found 3; accepted: the sections [projectile], [target], [steps], [tolerance], "
+       "case.toml:1:1: steps: found 3; accepted: the sections [projectile], [target] or [[layer]], [steps], [tolerance], "
        "[stopping], [cross_sections], [output], [scan]"},
       {"text for a number", "[projectile]\nenergy = \"20\"\n", ProblemKind::kInvalidInput,
        "case.toml:2:10: projectile.energy: found the text \"20\"; accepted: the incident energy in MeV/u, a number"},
