@@ -107,6 +107,9 @@ CalculationInputs calculationInputsOf(const CaseInputs& inputs, size_t layer) {
   CrossSectionSet factors;
   factors.userFactor = inputs.userFactor;
   CalculationInputs calculation = calculationInputs(runParameters(inputs, layer), factors);
+  // The energy loss of the layer: the user's line or table (a case of one layer). A stopping
+  // power computed for the layer's own composition (Bragg's rule over its elements' mass
+  // fractions, TargetElement::massFraction) belongs here, layer by layer.
   if (inputs.stopping.model == StoppingModel::kTable) calculation.stopping.points = inputs.stopping.points;
   const TargetInputs& target = inputs.layers[layer];
   if (target.form != TargetForm::kElement) {

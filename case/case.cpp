@@ -74,13 +74,6 @@ void overrideTarget(TargetSettings& file, const TargetSettings& options) {
   take(file.thickness, options.thickness);
 }
 
-// The molar gas constant, J/(mol·K).
-constexpr double kGasConstant = 8.314462618;
-
-// The density (g/cm³) of an ideal gas of molecules of molar mass M (g/mol) at pressure p (Pa)
-// and temperature T (K).
-double idealGasDensity(double p, double M, double T) { return p * M / (kGasConstant * T) * 1.0e-6; }
-
 bool nobleGas(const Element& element) {
   for (int32_t Z : {2, 10, 18, 36, 54, 86}) {
     if (element.Z == Z) return true;
@@ -367,7 +360,8 @@ class Resolver {
       return;
     }
     const Given<QuantityValue>& thickness = *given.thickness;
-    if (thickness.value.kind == QuantityKind::kLength && !density) {
+    const bool gasWithoutPressure = missingDensity && missingDensity->key.ends_with(".pressure");
+    if (thickness.value.kind == QuantityKind::kLength && !density && !gasWithoutPressure) {
       fail(ProblemKind::kInvalidInput, thickness.origin, "a length (" + quantityText(thickness.value) + ") without a density",
            "a length with the target's density (or a gas's pressure), or an areal density (\"20 mg/cm2\")");
       return;
@@ -430,6 +424,16 @@ class Resolver {
 
   void resolveStopping(CaseInputs& inputs) {
     StoppingInputs& stopping = inputs.stopping;
+    // A stopping line is one material's; each layer of a stack would need its own.
+    if (inputs.layers.size() > 1 && (settings_.stoppingPoints || settings_.stoppingTable)) {
+      const std::string& origin =
+          settings_.stoppingPoints ? settings_.stoppingPoints->origin : settings_.stoppingTable->origin;
+      fail(ProblemKind::kInvalidInput, origin, "a stopping line for a stack of " + std::to_string(inputs.layers.size()) +
+                                                   " layers",
+           "[stopping] for a target of one layer, whose material the line belongs to; the layers of a stack are "
+           "crossed at the incident energy");
+      return;
+    }
     if (settings_.stoppingPoints) {
       const auto& [p1, p2] = settings_.stoppingPoints->value;
       stopping.model = StoppingModel::kTwoPoints;

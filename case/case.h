@@ -127,7 +127,7 @@ struct TargetElement {
 };
 
 // The temperature of a gas target without one given: 20 °C.
-inline constexpr double kDefaultGasTemperature = 293.15;  // K
+inline constexpr double kDefaultGasTemperature = kRoomTemperature;  // K
 
 struct TargetInputs {
   TargetForm form = TargetForm::kElement;

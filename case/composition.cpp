@@ -122,7 +122,12 @@ Composition fromAtomCounts(const AtomCounts& counts) {
   return composition;
 }
 
+// The molar gas constant, J/(mol·K).
+constexpr double kGasConstant = 8.314462618;
+
 }  // namespace
+
+double idealGasDensity(double p, double M, double T) { return p * M / (kGasConstant * T) * 1.0e-6; }
 
 Composition elementComposition(const Element& element, double mass) {
   Composition composition;

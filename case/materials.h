@@ -1,6 +1,7 @@
 #pragma once
 // Materials users send beams through, by name: their composition (a formula, or mass fractions
 // where the material is a mixture), density and phase, with the source of the composition.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,15 @@ const Material* materialNamed(std::string_view name);
 
 // The composition of a material (its formula's or its mass fractions').
 Composition materialComposition(const Material& material);
+
+// The density of a material at pressure p (Pa) and temperature T (K): a gas's by the ideal-gas
+// law from its molecule's mass, a solid's or liquid's as the table gives it.
+double materialDensity(const Material& material, double p, double T);
+
+// The table as `korvel materials` prints it: a header line, then per material its name, formula
+// (or elements by mass), density in g/cm³ (a gas's at 1 atm and 20 °C), phase, other names and
+// source.
+std::string materialsListing();
 
 // "solid", "liquid", "gas".
 const char* phaseName(Phase phase);

@@ -13,6 +13,7 @@
 #include "cli/run_command.h"
 #include "cli/scan.h"
 #include "analysis/summary.h"
+#include "case/materials.h"
 #include "input/exit_status.h"
 
 namespace {
@@ -32,6 +33,13 @@ int initCommand(const std::string& path) {
     std::cerr << "korvel init: " << problem->message << "\n";
     return exitStatusOf(problem->kind);
   }
+  return kExitSuccess;
+}
+
+// `korvel materials`: the material table, one line each: name, formula (or the elements by
+// mass), density (a gas's at 1 atm and 20 °C), phase and the other names.
+int materialsCommand() {
+  std::cout << materialsListing();
   return kExitSuccess;
 }
 
@@ -96,6 +104,8 @@ int runCommandLine(int argc, char** argv) {
       ->type_name("DIR")
       ->capture_default_str();
 
+  CLI::App* materials = app.add_subcommand("materials", "List the materials a target can name");
+
   CLI::App* plot = app.add_subcommand("plot", "Draw the pictures of an output folder again, without calculating");
   std::string plotFolder;
   std::vector<std::string> plotFormats = {"png"};
@@ -117,5 +127,6 @@ int runCommandLine(int argc, char** argv) {
   if (*plot) return plotCommand(plotFolder, plotFormats);
   if (*scan) return scanCommand(scanOptions, std::cout, std::cerr);
   if (*merge) return mergeCommand(mergeFolders, mergeOutput, std::cerr);
+  if (*materials) return materialsCommand();
   return initCommand(initPath);
 }
