@@ -31,15 +31,12 @@ class RunRecorder final : public CalculationObserver {
 
   bool started() override { return !classic_ || classic_->started(); }
 
-  // The layer that the calculation's rows come from next, and the thickness before it (µg/cm²).
-  void beginLayer(int32_t layer, float offset) {
-    layer_ = layer;
-    offset_ = offset;
-  }
+  // The layer that the calculation's rows come from next.
+  void beginLayer(int32_t layer) { layer_ = layer; }
 
   bool crossSections(const CrossSectionRecord& record) override {
     RefreshRow row;
-    row.thickness = offset_ + record.thickness;
+    row.thickness = record.thickness;
     row.layer = layer_;
     row.energy = record.energy;
     row.meanCharge = record.Qmean;
@@ -50,7 +47,7 @@ class RunRecorder final : public CalculationObserver {
 
   bool step(const StepRecord& record) override {
     ThicknessRow row;
-    row.thickness = offset_ + record.thickness;
+    row.thickness = record.thickness;
     row.layer = layer_;
     row.energy = record.energy;
     std::copy_n(record.fractions.F.begin(), kElectronCounts, row.fractions.begin());
@@ -83,7 +80,6 @@ class RunRecorder final : public CalculationObserver {
   const std::function<void(float)>& progress_;
   CalculationObserver* classic_;
   int32_t layer_ = 1;
-  float offset_ = 0.0f;
 };
 
 // The classic report of a case into its folder, with the bare projectile's reference cross
@@ -137,17 +133,16 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
                                [&diagnostics, &inputs](int32_t index, int32_t IER, float RESULT, float ABSERR) {
                                  if (inputs.classic) logQuadratureFailure(diagnostics, index, IER, RESULT, ABSERR);
                                }};
-  float offset = 0.0f;
   for (size_t layer = 0; layer < inputs.layers.size(); ++layer) {
     CalculationInputs calculation = calculationInputsOf(inputs, layer);
     if (layer > 0) {
       calculation.energy = recorder.rows.back().energy;
       calculation.entrancePopulations = recorder.exitPopulations;
+      calculation.entranceThickness = recorder.rows.back().thickness;
     }
-    recorder.beginLayer(static_cast<int32_t>(layer + 1), offset);
+    recorder.beginLayer(static_cast<int32_t>(layer + 1));
     run.outcome = calculate(calculation, services, recorder);
     if (run.outcome.status != CalculationStatus::Completed) break;
-    offset += calculation.maxThickness;
   }
   run.rows = std::move(recorder.rows);
   run.refreshes = std::move(recorder.refreshes);

@@ -125,7 +125,7 @@ bool prepareRun(Run& run) {
   computeTargetCrossSections(run.E, in, physics, run.reports);
   if (run.messages.fatal()) return fail(run, CalculationStatus::NumericalFatal, "fatal numerical message");
   convertToRateConstants(in, physics);
-  if (!run.observer.crossSections({true, 0.0f, run.E, run.Qmean, physics.crossSections})) {
+  if (!run.observer.crossSections({true, in.entranceThickness, run.E, run.Qmean, physics.crossSections})) {
     return fail(run, CalculationStatus::OutputFailed, "the results could not be written");
   }
   return true;
@@ -179,9 +179,11 @@ bool recordStep(Run& run, float T, float Xu, int32_t steps) {
 // thickness of the last refresh.
 bool runThicknessLoop(Run& run, float& X, float& Xu) {
   const CalculationInputs& in = run.inputs;
-  float T = 0.0f;
-  X = in.minStep;
-  Xu = 0.0f;
+  const float entrance = in.entranceThickness;
+  const float end = entrance + in.maxThickness;
+  float T = entrance;
+  X = entrance > 0.0f ? nextThickness(entrance, in.minStep, in.maxStep, end) : in.minStep;
+  Xu = entrance;
   float Qu = run.Qmean;
   for (;;) {
     // The energy used over the coming interval is the one reached at its end thickness X.
@@ -201,8 +203,8 @@ bool runThicknessLoop(Run& run, float& X, float& Xu) {
     if (!steps) return false;
     if (!recordStep(run, T, Xu, *steps)) return false;
     T = X;
-    if (X >= in.maxThickness) return true;
-    const float next = nextThickness(X, in.minStep, in.maxStep, in.maxThickness);
+    if (X >= end) return true;
+    const float next = nextThickness(X, in.minStep, in.maxStep, end);
     // A step below the float spacing of X would repeat X forever.
     if (!(next > X)) {
       return unlessRefused(run, CalculationStatus::ThicknessStalled, [&] {

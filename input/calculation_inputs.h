@@ -44,6 +44,10 @@ struct CalculationInputs {
   // The populations the ions enter with, from the exit of the layer before; none: the incident
   // charge state in its ground configuration.
   std::optional<PopulationVector> entrancePopulations;
+  // The thickness of the layers before this one (µg/cm²): the thicknesses are counted from the
+  // entrance of the first layer, and the ladder of output thicknesses goes on from here as it
+  // would in one target, to entranceThickness + maxThickness.
+  float entranceThickness = 0.0f;
 };
 
 // The inputs of a parameter-file record and the user factors of the review's set: the maximum
