@@ -136,7 +136,7 @@ void computeCrossSections(float energy, Collision& collision, SubshellParameters
   rebuildWorkingValues(set);
 }
 
-void computeCompoundCrossSections(float energy, const std::vector<TargetComponent>& components, Collision& collision,
+void computeCompoundCrossSections(float energy, const std::vector<TargetAtoms>& components, Collision& collision,
                                   SubshellParameters& subshells, CrossSectionSet& set, ModelReports& reports) {
   CrossSectionSet element;
   for (size_t c = 0; c < components.size(); ++c) {

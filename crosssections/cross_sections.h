@@ -19,7 +19,7 @@ void computeCrossSections(float energy, Collision& collision, SubshellParameters
 // in turn (collision.ZT is left at the last one), summed as Σ xᵢ σᵢ in the components' order, then
 // the user factors and the working values. A single component of fraction 1 gives the bits of
 // computeCrossSections for its ZT.
-void computeCompoundCrossSections(float energy, const std::vector<TargetComponent>& components, Collision& collision,
+void computeCompoundCrossSections(float energy, const std::vector<TargetAtoms>& components, Collision& collision,
                                   SubshellParameters& subshells, CrossSectionSet& set, ModelReports& reports);
 
 // The "saturation" and screening-plus-antiscreening factors of shells n = 1, 2, 3 at the

@@ -40,7 +40,7 @@ struct CalculationInputs {
   std::array<float, kReferenceEntries> userFactor = CrossSectionSet{}.userFactor;
   // The elements of a target of several, by their share of the atoms (targetMass then their
   // mean atomic mass); empty for the one element targetZ.
-  std::vector<TargetComponent> targetComponents;
+  std::vector<TargetAtoms> targetComponents;
   // The populations the ions enter with, from the exit of the layer before; none: the incident
   // charge state in its ground configuration.
   std::optional<PopulationVector> entrancePopulations;

@@ -24,10 +24,10 @@ struct CrossSectionSet {
 // An element of the target and its share of the target's atoms. The rate equations count
 // processes per target atom, so the set of a target of several elements is Σ xᵢ σᵢ, each σᵢ the
 // set computed for the element's own atomic number.
-struct TargetComponent {
+struct TargetAtoms {
   float Z = 0.0f;
   float atomFraction = 1.0f;
-  bool operator==(const TargetComponent&) const = default;
+  bool operator==(const TargetAtoms&) const = default;
 };
 
 // True when any user factor differs from exactly 1.

@@ -309,7 +309,7 @@ TEST_F(CrossSectionsTest, ACompoundsSetIsTheAtomFractionWeightedSumOfItsElements
       EXPECT_EQ(std::memcmp(&one, &carbon, sizeof one), 0);
 
       // Mylar's atoms: C 10/22, H 8/22, O 4/22, evaluated element by element without factors.
-      const std::vector<TargetComponent> mylar = {{6.0f, 10.0f / 22.0f}, {1.0f, 8.0f / 22.0f}, {8.0f, 4.0f / 22.0f}};
+      const std::vector<TargetAtoms> mylar = {{6.0f, 10.0f / 22.0f}, {1.0f, 8.0f / 22.0f}, {8.0f, 4.0f / 22.0f}};
       CrossSectionSet sum = factors;
       computeCompoundCrossSections(energy, mylar, compoundCollision, subshells, sum, quiet.reports);
       std::array<CrossSectionSet, 3> elements;
