@@ -543,6 +543,12 @@ TargetInputs elementTarget(int32_t Z, float mass, float density, float thickness
   return target;
 }
 
+std::vector<TargetComponent> stoppingTarget(const TargetInputs& target) {
+  std::vector<TargetComponent> components;
+  for (const TargetElement& element : target.elements) components.push_back({element.Z, element.massFraction});
+  return components;
+}
+
 float totalThickness(const CaseInputs& inputs) {
   float total = 0.0f;
   for (const TargetInputs& layer : inputs.layers) total += layer.thickness;

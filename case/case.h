@@ -14,6 +14,7 @@
 #include "input/calculation_inputs.h"
 #include "input/run_parameters.h"
 #include "kinetics/cross_section_set.h"
+#include "stopping/stopping_power.h"
 
 // ---- The settings as given ----
 
@@ -162,6 +163,10 @@ struct CaseInputs {
 // settings' source named), a table file that cannot be read, or a value the calculation
 // refuses (the classic input checks and the 28-electron limit).
 Outcome<CaseInputs> resolveCase(const CaseSettings& settings);
+
+// A layer as the built-in stopping model takes it: its elements with their mass fractions, whose
+// stopping powers add by Bragg's rule.
+std::vector<TargetComponent> stoppingTarget(const TargetInputs& target);
 
 // The thickness of all layers, mg/cm².
 float totalThickness(const CaseInputs& inputs);

@@ -111,6 +111,28 @@ TEST(Targets, ProblemsNameTheKey) {
   }
 }
 
+// The built-in stopping of a compound adds its elements' by mass (Bragg's rule); a formula of one
+// element stops as the element.
+TEST(Targets, TheStoppingTargetIsTheElementsByMass) {
+  const TargetInputs mylar = inputsOf("[target]\nmaterial = \"mylar\"\nthickness = 1\n").layers.at(0);
+  const std::vector<TargetComponent> components = stoppingTarget(mylar);
+  ASSERT_EQ(components.size(), 3u);
+  EXPECT_EQ(components[2].Z, 8);
+  EXPECT_NEAR(components[0].massFraction + components[1].massFraction + components[2].massFraction, 1.0, 1e-12);
+  const Ion krypton{36, 83.9};
+  const auto compound = stoppingCase(krypton, components);
+  ASSERT_TRUE(compound.has_value());
+  double bragg = 0.0;
+  for (const TargetComponent& component : components) {
+    bragg += component.massFraction * stoppingPower(krypton, component.Z, 20.0)->total();
+  }
+  EXPECT_NEAR(stoppingPower(*compound, 20.0)->total(), bragg, 1e-9 * bragg);
+
+  const TargetInputs carbon = inputsOf("[target]\nformula = \"C\"\nthickness = 1\n").layers.at(0);
+  EXPECT_EQ(stoppingPower(*stoppingCase(krypton, stoppingTarget(carbon)), 20.0)->total(),
+            stoppingPower(krypton, 6, 20.0)->total());
+}
+
 TEST(Targets, LayersAreResolvedInOrderAndOptionsNameAnyForm) {
   const CaseInputs stack = inputsOf("[[layer]]\nmaterial = \"mylar\"\nthickness = \"2 um\"\n"
                                     "[[layer]]\nelement = \"Au\"\nthickness = 0.5\n");
