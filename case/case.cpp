@@ -193,12 +193,27 @@ class Resolver {
       return;
     }
     if (settings_.target.any()) {
-      fail(ProblemKind::kInvalidInput, missingWhere("target"), "[target] beside [[layer]] (" + settings_.layersWhere + ")",
-           "either one [target] or a stack of [[layer]] entries, each a target with its thickness");
+      fail(ProblemKind::kInvalidInput, targetOrigin(settings_.target), "a target beside [[layer]] (" + settings_.layersWhere + ")",
+           "either one [target] (or the target options) or a stack of [[layer]] entries, each a target with its "
+           "thickness");
     }
     for (size_t i = 0; i < settings_.layers.size(); ++i) {
       inputs.layers.push_back(resolveTarget(settings_.layers[i], "layer[" + std::to_string(i + 1) + "]", inputs.minStep));
     }
+  }
+
+  // Where the first setting of a target was given: "case.toml:5:1: target.element", "--thickness".
+  static std::string targetOrigin(const TargetSettings& target) {
+    for (const std::string* origin :
+         {target.element ? &target.element->origin : nullptr, target.z ? &target.z->origin : nullptr,
+          target.formula ? &target.formula->origin : nullptr, target.material ? &target.material->origin : nullptr,
+          target.massFractions ? &target.massFractions->origin : nullptr, target.mass ? &target.mass->origin : nullptr,
+          target.density ? &target.density->origin : nullptr, target.pressure ? &target.pressure->origin : nullptr,
+          target.temperature ? &target.temperature->origin : nullptr,
+          target.thickness ? &target.thickness->origin : nullptr}) {
+      if (origin != nullptr) return *origin;
+    }
+    return "target";
   }
 
   TargetInputs resolveTarget(const TargetSettings& given, const std::string& key, float minStep) {

@@ -26,9 +26,6 @@ struct Composition {
   std::optional<double> formulaMass;
 };
 
-inline constexpr double kStandardAtmosphere = 101325.0;  // Pa
-inline constexpr double kRoomTemperature = 293.15;      // K, 20 °C
-
 // The density (g/cm³) of an ideal gas of molecules of molar mass M (g/mol) at pressure p (Pa)
 // and temperature T (K).
 double idealGasDensity(double p, double M, double T);

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "case/quantities.h"
 #include "case/strings.h"
 
 // Sources:

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "case/strings.h"
+
 namespace {
 
 struct Unit {
@@ -16,7 +18,7 @@ struct Unit {
 };
 
 // Pressures from their definitions: 1 atm = 101325 Pa, 1 Torr = 1 atm / 760.
-constexpr double kAtmosphere = 101325.0;
+constexpr double kAtmosphere = kStandardAtmosphere;
 constexpr std::array<Unit, 27> kUnits{{
     {"mg/cm2", QuantityKind::kArealDensity, 1.0, true},
     {"mg/cm²", QuantityKind::kArealDensity, 1.0, false},
@@ -51,20 +53,14 @@ bool takes(const QuantityKey& key, QuantityKind kind) {
   return std::find(key.kinds.begin(), key.kinds.end(), kind) != key.kinds.end();
 }
 
-std::string_view trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 }  // namespace
 
 std::optional<QuantityValue> readQuantity(std::string_view text, const QuantityKey& key) {
-  const std::string_view given = trimmed(text);
+  const std::string given = trimmed(text);
   double number = 0.0;
   const auto [end, error] = std::from_chars(given.data(), given.data() + given.size(), number);
   if (error != std::errc() || end == given.data() || !std::isfinite(number)) return std::nullopt;
-  const std::string_view unit = trimmed(given.substr(static_cast<size_t>(end - given.data())));
+  const std::string unit = trimmed(std::string_view(given).substr(static_cast<size_t>(end - given.data())));
   if (unit.empty()) return bareQuantity(number, key);
   for (const Unit& known : kUnits) {
     if (unit == known.name && takes(key, known.kind)) return QuantityValue{known.kind, number * known.scale};

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+inline constexpr double kStandardAtmosphere = 101325.0;  // Pa
+inline constexpr double kRoomTemperature = 293.15;      // K, 20 °C
+
 enum class QuantityKind {
   kArealDensity,  // counted in mg/cm²
   kLength,        // counted in cm

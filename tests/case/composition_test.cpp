@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "case/materials.h"
+#include "case/quantities.h"
 #include "tests/support/outcome.h"
 
 namespace {

@@ -94,7 +94,7 @@ TEST(Targets, ProblemsNameTheKey) {
       {"[target]\nelement = \"C\"\nthickness = \"0.5 ug/cm2\"\n", "case.toml:7:13: target.thickness: found 0.5 µg/cm²; accepted: a thickness of at least the smallest step, 1 µg/cm²"},
       {"[[layer]]\nelement = \"C\"\nthickness = 1\n[[layer]]\nthickness = 1\n", "case.toml: layer[2].element: found nothing; accepted: what the target is made of"},
       {"[target]\nelement = \"C\"\nformula = \"CH2\"\nthickness = 1\n", "case.toml: target: found formula beside element"},
-      {"[target]\nelement = \"C\"\nthickness = 1\n[[layer]]\nelement = \"C\"\nthickness = 1\n", "case.toml: target: found [target] beside [[layer]]"},
+      {"[target]\nelement = \"C\"\nthickness = 1\n[[layer]]\nelement = \"C\"\nthickness = 1\n", "case.toml:6:11: target.element: found a target beside [[layer]] (case.toml:8:3: layer)"},
       {"[target]\nformula = \"N2\"\ndensity = 0.001\npressure = \"1 bar\"\nthickness = 1\n", "case.toml:8:12: target.pressure: found a pressure beside the density"},
       {"[target]\nelement = \"N\"\npressure = \"1 bar\"\nthickness = 1\n", "case.toml:7:12: target.pressure: found a pressure for element N"},
       {"[target]\nmass_fractions = {Co = 0.5, Cr = 0.5}\npressure = \"1 bar\"\nthickness = 1\n", "case.toml:7:12: target.pressure: found a pressure for a composition by mass fractions"},
