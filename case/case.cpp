@@ -401,7 +401,7 @@ class Resolver {
 
   // The classic files describe a target of one element crossed as one layer.
   void checkClassicTarget(const CaseInputs& inputs) {
-    if (!inputs.classic || !settings_.classic) return;
+    if (!inputs.classic) return;
     if (inputs.layers.size() > 1 || inputs.layers[0].form != TargetForm::kElement) {
       fail(ProblemKind::kInvalidInput, settings_.classic->origin, "classic files for a target of " +
            std::string(inputs.layers.size() > 1 ? "several layers" : "several elements"),

@@ -277,7 +277,12 @@ class CaseParser {
   Setting<T> quantity(const toml::table& table, const std::string& name, const char* key, const QuantityKey& reading) {
     const std::optional<Given<QuantityValue>> given = quantityOf(table, name, key, reading);
     if (!given) return std::nullopt;
-    return Given<T>{static_cast<T>(given->value.value), given->origin};
+    const T value = static_cast<T>(given->value.value);
+    if (!std::isfinite(value)) {
+      fail(given->origin, shortestText(given->value.value), acceptedQuantities(reading) + ", a finite number");
+      return std::nullopt;
+    }
+    return Given<T>{value, given->origin};
   }
 
   Setting<QuantityValue> thickness(const toml::table& table, const std::string& name) {
@@ -302,7 +307,12 @@ class CaseParser {
     }
     const std::optional<Given<QuantityValue>> given = quantityOf(table, "steps", key, kStepKey);
     if (!given) return std::nullopt;
-    return Given<float>{static_cast<float>(given->value.value * 1000.0), given->origin};
+    const float microgram = static_cast<float>(given->value.value * 1000.0);
+    if (!std::isfinite(microgram)) {
+      fail(given->origin, shortestText(given->value.value) + " mg/cm²", acceptedQuantities(kStepKey) + ", a finite number");
+      return std::nullopt;
+    }
+    return Given<float>{microgram, given->origin};
   }
 
   void steps(const toml::table& table) {
