@@ -81,7 +81,9 @@ bool nobleGas(const Element& element) {
   return false;
 }
 
+// A quantity for a message, a length below 1 cm in µm.
 std::string quantityText(const QuantityValue& quantity) {
+  if (quantity.kind == QuantityKind::kLength && quantity.value < 1.0) return shortestText(quantity.value * 1.0e4) + " µm";
   return shortestText(quantity.value) + " " + countedUnit(quantity.kind);
 }
 

@@ -87,7 +87,7 @@ TEST(Targets, ProblemsNameTheKey) {
       {"[target]\nmass_fractions = {Co = 0.5, Cr = 0.4}\ndensity = 8\nthickness = 1\n",
        "case.toml:6:18: target.mass_fractions: found fractions that sum to 0.9"},
       {"[target]\nmaterial = \"nitrogen\"\nthickness = 1\n", "case.toml: target.pressure: found nothing; accepted: the pressure of the gas nitrogen"},
-      {"[target]\nformula = \"CH2\"\nthickness = \"5 um\"\n", "case.toml:7:13: target.thickness: found a length (5e-04 cm) without a density"},
+      {"[target]\nformula = \"CH2\"\nthickness = \"5 um\"\n", "case.toml:7:13: target.thickness: found a length (5 µm) without a density"},
       {"[target]\nmaterial = \"nitrogen\"\npressure = \"0 bar\"\nthickness = 1\n", "case.toml:7:12: target.pressure: found 0 Pa"},
       {"[target]\nmaterial = \"nitrogen\"\npressure = 1\nthickness = 1\n", "case.toml:7:12: target.pressure: found 1; accepted: a text of a number and one of the units Pa"},
       {"[target]\nelement = \"C\"\nthickness = -1\n", "case.toml:7:13: target.thickness: found -1; accepted: a thickness above 0 mg/cm²"},
