@@ -66,7 +66,8 @@ void addScanOptions(CLI::App& scan, ScanOptions& options) {
         ->type_name("LIST|START:STOP:STEP");
   };
   addAxis("--energy", options.axes.energy, "Incident energies in MeV/u: 10,20,50 or 10:100:10");
-  addAxis("--target", options.axes.target, "Target elements: C,Al,Cu,Au (symbols or Z)");
+  addAxis("--target", options.axes.target,
+          "Targets: C,Al,29,mylar,CH2@0.94,N2@1bar (elements, formulas, materials; @ a density or pressure)");
   addAxis("--charge", options.axes.charge, "Incident charges: 20,22 or 20:26");
   addAxis("--thickness", options.axes.thickness, "Target thicknesses in mg/cm²: 0.1,0.5,1,5");
   scan.add_option("--jobs", options.jobs, "Points calculated side by side (default: the machine's cores)")
