@@ -103,10 +103,10 @@ CalculationInputs calculationInputsOf(const CaseInputs& inputs, size_t layer) {
   CrossSectionSet factors;
   factors.userFactor = inputs.userFactor;
   CalculationInputs calculation = calculationInputs(runParameters(inputs, layer), factors);
-  // The energy loss of the layer: the user's line or table (a case of one layer). A stopping
-  // power computed for the layer's own composition (Bragg's rule over its elements' mass
-  // fractions, TargetElement::massFraction) belongs here, layer by layer.
-  if (inputs.stopping.model == StoppingModel::kTable) calculation.stopping.points = inputs.stopping.points;
+  // The energy loss of the layer: its own line or table, or the case's. A stopping power computed
+  // for the layer's own composition (Bragg's rule over stoppingTarget(layer)) belongs here too.
+  const StoppingInputs& stopping = layerStopping(inputs, layer);
+  if (stopping.model == StoppingModel::kTable) calculation.stopping.points = stopping.points;
   const TargetInputs& target = inputs.layers[layer];
   if (target.form != TargetForm::kElement) {
     for (const TargetElement& element : target.elements) {

@@ -96,6 +96,13 @@ Json targetJson(const TargetInputs& t) {
   return json;
 }
 
+// A layer of a stack: its target, with its own stopping when it has one.
+Json layerInputsJson(const TargetInputs& t) {
+  Json json = targetJson(t);
+  if (t.stopping.model != StoppingModel::kOff) json["stopping"] = stoppingJson(t.stopping);
+  return json;
+}
+
 // "Carbon", "mylar", "CH2", "mylar + Au" for a stack.
 std::string targetText(const CaseInputs& inputs) {
   std::string text;
@@ -127,14 +134,16 @@ Json inputsJson(const CaseInputs& inputs) {
   }
   const ProjectileInputs& p = inputs.projectile;
   Json layers = Json::array();
-  for (const TargetInputs& layer : inputs.layers) layers.push_back(targetJson(layer));
+  for (const TargetInputs& layer : inputs.layers) {
+    layers.push_back(inputs.layers.size() == 1 ? targetJson(layer) : layerInputsJson(layer));
+  }
   return {
       {"projectile", {{"element", elementByZ(p.Z)->symbol}, {"z", p.Z}, {"charge", p.charge},
                       {"mass", jsonNumber(p.mass)}, {"energy", jsonNumber(p.energy)}}},
       {layers.size() == 1 ? "target" : "layers", layers.size() == 1 ? layers[0] : layers},
       {"steps", {{"min", jsonNumber(inputs.minStep)}, {"max", jsonNumber(inputs.maxStep)}}},
       {"tolerance", {{"relative", jsonNumber(inputs.erel)}, {"absolute", jsonNumber(inputs.erabs)}}},
-      {"stopping", stoppingJson(inputs.stopping)},
+      {"stopping", stoppingJson(inputs.layers.size() == 1 ? layerStopping(inputs, 0) : inputs.stopping)},
       {"cross_sections", factors},
       {"output", {{"classic", inputs.classic}, {"full_report", inputs.fullReport}}},
   };

@@ -440,34 +440,44 @@ class Resolver {
   }
 
   void resolveStopping(CaseInputs& inputs) {
-    StoppingInputs& stopping = inputs.stopping;
-    // A stopping line is one material's; each layer of a stack would need its own.
+    // A stopping line is one material's: a stack's layers each take their own.
     if (inputs.layers.size() > 1 && (settings_.stoppingPoints || settings_.stoppingTable)) {
       const std::string& origin =
           settings_.stoppingPoints ? settings_.stoppingPoints->origin : settings_.stoppingTable->origin;
       fail(ProblemKind::kInvalidInput, origin, "a stopping line for a stack of " + std::to_string(inputs.layers.size()) +
                                                    " layers",
-           "[stopping] for a target of one layer, whose material the line belongs to; the layers of a stack are "
-           "crossed at the incident energy");
+           "[stopping] for a target of one layer, whose material the line belongs to; in a stack each [[layer]] "
+           "takes its own, stopping = {points = [[E1, S1], [E2, S2]]} or {table = \"FILE\"}");
       return;
     }
-    if (settings_.stoppingPoints) {
-      const auto& [p1, p2] = settings_.stoppingPoints->value;
+    inputs.stopping = stoppingOf(settings_.stoppingPoints, settings_.stoppingTable, inputs.projectile.energy);
+    for (size_t i = 0; i < settings_.layers.size() && i < inputs.layers.size(); ++i) {
+      const TargetSettings& layer = settings_.layers[i];
+      inputs.layers[i].stopping = stoppingOf(layer.stoppingPoints, layer.stoppingTable, inputs.projectile.energy);
+    }
+  }
+
+  // The energy loss of the points or the table given, if any; the straight line is checked at
+  // the incident energy.
+  StoppingInputs stoppingOf(const Setting<std::array<StoppingPoint, 2>>& points, const Setting<std::string>& table,
+                            float energy) {
+    StoppingInputs stopping;
+    if (points) {
+      const auto& [p1, p2] = points->value;
       stopping.model = StoppingModel::kTwoPoints;
       stopping.points = {p1, p2};
-      checkStoppingLine(p1, p2, inputs.projectile.energy, settings_.stoppingPoints->origin);
-    } else if (settings_.stoppingTable) {
-      auto table = readStoppingTable(settings_.stoppingTable->value, settings_.stoppingTable->origin);
-      if (const Problem* problem = std::get_if<Problem>(&table)) {
-        if (!problem_) {
-          problem_ = *problem;
-        }
-        return;
+      checkStoppingLine(p1, p2, energy, points->origin);
+    } else if (table) {
+      auto rows = readStoppingTable(table->value, table->origin);
+      if (const Problem* problem = std::get_if<Problem>(&rows)) {
+        if (!problem_) problem_ = *problem;
+        return stopping;
       }
       stopping.model = StoppingModel::kTable;
-      stopping.points = std::get<std::vector<StoppingPoint>>(std::move(table));
-      stopping.table = settings_.stoppingTable->value;
+      stopping.points = std::get<std::vector<StoppingPoint>>(std::move(rows));
+      stopping.table = table->value;
     }
+    return stopping;
   }
 
   // The straight stopping line through the two points divides by E2 - E1 and S2 - S1, and the
@@ -566,6 +576,11 @@ std::vector<TargetComponent> stoppingTarget(const TargetInputs& target) {
   return components;
 }
 
+const StoppingInputs& layerStopping(const CaseInputs& inputs, size_t layer) {
+  const StoppingInputs& own = inputs.layers[layer].stopping;
+  return own.model != StoppingModel::kOff ? own : inputs.stopping;
+}
+
 float totalThickness(const CaseInputs& inputs) {
   float total = 0.0f;
   for (const TargetInputs& layer : inputs.layers) total += layer.thickness;
@@ -587,10 +602,11 @@ RunParameters runParameters(const CaseInputs& inputs, size_t layer) {
   params.energy = inputs.projectile.energy;
   params.targetDensity = target.density;
   params.maxThickness = target.thickness;
-  if (inputs.stopping.model != StoppingModel::kOff) {
-    const auto [p1, p2] = inputs.stopping.model == StoppingModel::kTable
-                              ? stoppingSegment(inputs.stopping.points, inputs.projectile.energy)
-                              : std::array<StoppingPoint, 2>{inputs.stopping.points[0], inputs.stopping.points[1]};
+  const StoppingInputs& stopping = layerStopping(inputs, layer);
+  if (stopping.model != StoppingModel::kOff) {
+    const auto [p1, p2] = stopping.model == StoppingModel::kTable
+                              ? stoppingSegment(stopping.points, inputs.projectile.energy)
+                              : std::array<StoppingPoint, 2>{stopping.points[0], stopping.points[1]};
     params.E1 = p1.energy;
     params.S1 = p1.stoppingPower;
     params.E2 = p2.energy;

@@ -44,6 +44,9 @@ struct TargetSettings : BodySettings {
   Setting<double> pressure;     // Pa
   Setting<double> temperature;  // K
   Setting<QuantityValue> thickness;  // mg/cm² or cm
+  // A layer's own energy loss, `stopping = {points = …}` or `{table = …}` of a [[layer]] entry.
+  Setting<std::array<StoppingPoint, 2>> stoppingPoints;
+  Setting<std::string> stoppingTable;
   bool any() const;
 };
 
@@ -99,6 +102,14 @@ inline constexpr int32_t kMostElectrons = 28;
 // The lowest charge a projectile of atomic number ZP can have: ZP − 28, or 0.
 int32_t lowestCharge(int32_t ZP);
 
+struct ProjectileInputs {
+  int32_t Z = 0;
+  int32_t charge = 0;
+  float mass = 0.0f;    // u
+  float energy = 0.0f;  // incident energy, MeV/u
+  bool operator==(const ProjectileInputs&) const = default;
+};
+
 enum class StoppingModel { kOff, kTwoPoints, kTable };
 
 struct StoppingInputs {
@@ -106,14 +117,6 @@ struct StoppingInputs {
   std::vector<StoppingPoint> points;  // the two points, or the table's rows by rising energy
   std::string table;                  // the table's path as given, with the table model
   bool operator==(const StoppingInputs&) const = default;
-};
-
-struct ProjectileInputs {
-  int32_t Z = 0;
-  int32_t charge = 0;
-  float mass = 0.0f;    // u
-  float energy = 0.0f;  // incident energy, MeV/u
-  bool operator==(const ProjectileInputs&) const = default;
 };
 
 // How a target was named: the calculation of an element is the classic one; the other forms
@@ -139,6 +142,7 @@ struct TargetInputs {
   float thickness = 0.0f;  // mg/cm²
   std::optional<double> pressure;     // Pa, a gas's
   std::optional<double> temperature;  // K, a gas's
+  StoppingInputs stopping;            // a layer's own energy loss; off: the case's
   bool operator==(const TargetInputs&) const = default;
 };
 
@@ -167,6 +171,9 @@ Outcome<CaseInputs> resolveCase(const CaseSettings& settings);
 // A layer as the built-in stopping model takes it: its elements with their mass fractions, whose
 // stopping powers add by Bragg's rule.
 std::vector<TargetComponent> stoppingTarget(const TargetInputs& target);
+
+// The energy loss in layer `layer` (from 0): its own, or the case's [stopping].
+const StoppingInputs& layerStopping(const CaseInputs& inputs, size_t layer);
 
 // The thickness of all layers, mg/cm².
 float totalThickness(const CaseInputs& inputs);

@@ -155,7 +155,7 @@ class CaseParser {
   }
 
   // Fails on the first key of the section that is not in `keys`.
-  void onlyKeys(const toml::table& table, const std::string& name, std::initializer_list<std::string_view> keys) {
+  void onlyKeys(const toml::table& table, const std::string& name, const std::vector<std::string_view>& keys) {
     for (const auto& [key, node] : inFileOrder(table)) {
       bool known = false;
       std::string list;
@@ -212,14 +212,29 @@ class CaseParser {
     }
     settings_.layersWhere = position(at) + ": layer";
     for (size_t i = 0; i < entries->size(); ++i) {
+      const toml::table& entry = *(*entries)[i].as_table();
+      const std::string name = "layer[" + std::to_string(i + 1) + "]";
       settings_.layers.emplace_back();
-      targetKeys(*(*entries)[i].as_table(), "layer[" + std::to_string(i + 1) + "]", settings_.layers.back());
+      TargetSettings& layer = settings_.layers.back();
+      targetKeys(entry, name, layer, {"stopping"});
+      if (const toml::node* stopping = entry.get("stopping")) {
+        if (const toml::table* keys = stopping->as_table()) {
+          stoppingKeys(*keys, name + ".stopping", layer.stoppingPoints, layer.stoppingTable);
+        } else {
+          fail(origin(*stopping, name + ".stopping"), foundText(*stopping),
+               "the layer's stopping power, {points = [[E1, S1], [E2, S2]]} or {table = \"FILE\"}");
+        }
+      }
     }
   }
 
-  void targetKeys(const toml::table& table, const std::string& name, TargetSettings& target) {
-    onlyKeys(table, name, {"element", "z", "mass", "formula", "mass_fractions", "material", "density", "pressure",
-                           "temperature", "thickness"});
+  // The keys of [target] or of a [[layer]] entry, which also takes `more`.
+  void targetKeys(const toml::table& table, const std::string& name, TargetSettings& target,
+                  std::initializer_list<std::string_view> more = {}) {
+    std::vector<std::string_view> keys = {"element", "z", "mass", "formula", "mass_fractions", "material", "density",
+                                          "pressure", "temperature", "thickness"};
+    keys.insert(keys.end(), more.begin(), more.end());
+    onlyKeys(table, name, keys);
     body(table, name, target);
     target.formula = read(table, name, "formula", textOf, "a chemical formula in quotes, such as \"C10H8O4\"");
     target.material = read(table, name, "material", textOf, "the name of a material in quotes, such as \"mylar\"");
@@ -328,27 +343,34 @@ class CaseParser {
   }
 
   void stopping(const toml::table& table) {
-    onlyKeys(table, "stopping", {"points", "table"});
-    settings_.stoppingPoints = stoppingPoints(table);
-    settings_.stoppingTable = read(table, "stopping", "table", textOf, "the name of a two-column table file, in quotes");
-    if (settings_.stoppingTable) {
-      const std::filesystem::path path(settings_.stoppingTable->value);
-      settings_.stoppingTable->value = (path.is_absolute() ? path : folder_ / path).string();
+    stoppingKeys(table, "stopping", settings_.stoppingPoints, settings_.stoppingTable);
+  }
+
+  // The keys of [stopping] or of a layer's `stopping`: points or a table (relative to the case
+  // file's folder).
+  void stoppingKeys(const toml::table& table, const std::string& name, Setting<std::array<StoppingPoint, 2>>& points,
+                    Setting<std::string>& tablePath) {
+    onlyKeys(table, name, {"points", "table"});
+    points = stoppingPoints(table, name);
+    tablePath = read(table, name, "table", textOf, "the name of a two-column table file, in quotes");
+    if (tablePath) {
+      const std::filesystem::path path(tablePath->value);
+      tablePath->value = (path.is_absolute() ? path : folder_ / path).string();
     }
-    if (settings_.stoppingPoints && settings_.stoppingTable) {
-      fail(settings_.stoppingTable->origin, "both points and table", "one of the two");
+    if (points && tablePath) {
+      fail(tablePath->origin, "both points and table", "one of the two");
     } else if (table.empty()) {
-      fail(source_ + ": stopping", "neither points nor table",
+      fail(source_ + ": " + name, "neither points nor table",
            "points = [[E1, S1], [E2, S2]] or table = \"FILE\"; without [stopping] the energy loss is not followed");
     }
   }
 
-  Setting<std::array<StoppingPoint, 2>> stoppingPoints(const toml::table& table) {
+  Setting<std::array<StoppingPoint, 2>> stoppingPoints(const toml::table& table, const std::string& name) {
     const toml::node* node = table.get("points");
     if (node == nullptr) {
       return std::nullopt;
     }
-    const std::string where = origin(*node, "stopping.points");
+    const std::string where = origin(*node, name + ".points");
     std::array<StoppingPoint, 2> points;
     const toml::array* rows = node->as_array();
     bool valid = rows != nullptr && rows->size() == 2;

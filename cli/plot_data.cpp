@@ -138,6 +138,9 @@ PlotDataReading readSummary(const std::string& text) {
     data.targetThickness += values.number(layer + ".thickness");
   }
   data.stopping = values.switchedOn("inputs.stopping");
+  for (size_t i = 0; layers != nullptr && i < count; ++i) {
+    data.stopping = data.stopping || values.switchedOn("inputs.layers." + std::to_string(i) + ".stopping");
+  }
   data.equilibriumThickness = values.numberOrNull("equilibrium.thickness_ug_cm2");
   data.exitQmean = values.number("exit.qmean");
   if (!values.error().empty()) return {std::nullopt, values.error()};

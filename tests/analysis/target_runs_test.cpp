@@ -137,6 +137,29 @@ TEST_F(TargetRuns, EachLayerStartsFromTheExitOfTheOneBeforeSoTheOrderMatters) {
   EXPECT_GT(largest, 1.0);
 }
 
+// Each layer loses energy along its own stopping line from the energy the layer before left.
+TEST_F(TargetRuns, EachLayerLosesEnergyByItsOwnStoppingFromTheExitEnergyBefore) {
+  const CaseRun stack = run(caseOf("[[layer]]\nelement = \"C\"\nthickness = 0.3\n"
+                                   "stopping = {points = [[9.0, 4.0], [10.0, 3.6]]}\n"
+                                   "[[layer]]\nelement = \"Au\"\nthickness = 0.3\n"
+                                   "stopping = {points = [[9.0, 1.6], [10.0, 1.5]]}\n"));
+  const auto boundary = std::find_if(stack.rows.begin(), stack.rows.end(), [](const ThicknessRow& row) { return row.layer == 2; });
+  ASSERT_NE(boundary, stack.rows.end());
+  const ThicknessRow& carbonExit = *(boundary - 1);
+  EXPECT_EQ(carbonExit.thickness, 300.0f);
+  EXPECT_LT(carbonExit.energy, 10.0f);
+  // The gold's first refresh starts from the carbon's exit energy, and its loss per µg/cm² is
+  // that of its own, lower, line.
+  const auto firstGoldRefresh = std::find_if(stack.refreshes.begin(), stack.refreshes.end(),
+                                             [](const RefreshRow& row) { return row.layer == 2; });
+  ASSERT_NE(firstGoldRefresh, stack.refreshes.end());
+  EXPECT_EQ(firstGoldRefresh->energy, carbonExit.energy);
+  EXPECT_EQ(firstGoldRefresh->thickness, 300.0f);
+  const double carbonLoss = (10.0 - static_cast<double>(carbonExit.energy)) / 300.0;
+  const double goldLoss = static_cast<double>(carbonExit.energy - stack.rows.back().energy) / 300.0;
+  EXPECT_NEAR(goldLoss / carbonLoss, 1.55 / 3.8, 0.02);
+}
+
 // The summary of a stack tells per layer the exit distribution and energy and the answers.
 TEST_F(TargetRuns, TheSummaryOfAStackHasEveryLayersExitAndAnswers) {
   CaseRunSettings settings;

@@ -141,6 +141,22 @@ TEST(Targets, LayersAreResolvedInOrderAndOptionsNameAnyForm) {
   EXPECT_EQ(stack.layers[1].name, "Au");
   EXPECT_EQ(totalThickness(stack), stack.layers[0].thickness + 0.5f);
 
+  // Each layer with its own stopping line, inline or as a sub-table.
+  const CaseInputs stopped = inputsOf("[[layer]]\nelement = \"C\"\nthickness = 1\n"
+                                      "stopping = {points = [[15.0, 31.0], [25.0, 21.5]]}\n"
+                                      "[[layer]]\nelement = \"Au\"\nthickness = 1\n"
+                                      "[layer.stopping]\npoints = [[15.0, 15.0], [25.0, 11.5]]\n");
+  EXPECT_EQ(stopped.stopping.model, StoppingModel::kOff);
+  EXPECT_EQ(layerStopping(stopped, 0).points, (std::vector<StoppingPoint>{{15.0f, 31.0f}, {25.0f, 21.5f}}));
+  EXPECT_EQ(layerStopping(stopped, 1).points, (std::vector<StoppingPoint>{{15.0f, 15.0f}, {25.0f, 11.5f}}));
+  EXPECT_EQ(runParameters(stopped, 1).S1, 15.0f);
+  EXPECT_EQ(messageOf("[[layer]]\nelement = \"C\"\nthickness = 1\nstopping = 3\n").rfind(
+                "case.toml:8:12: layer[1].stopping: found 3", 0),
+            0u);
+  EXPECT_EQ(messageOf("[[layer]]\nelement = \"C\"\nthickness = 1\nstopping = {points = [[20, 1], [20, 2]]}\n")
+                .rfind("case.toml:8:22: layer[1].stopping.points: found [[20, 1], [20, 2]]; accepted: two points that differ", 0),
+            0u);
+
   const std::pair<const char*, TargetForm> names[] = {
       {"Au", TargetForm::kElement}, {"79", TargetForm::kElement}, {"kr", TargetForm::kElement},
       {"mylar", TargetForm::kMaterial}, {"N2", TargetForm::kMaterial}, {"CO", TargetForm::kFormula},
