@@ -517,6 +517,16 @@ class Resolver {
 
 }  // namespace
 
+void nameBody(const std::string& text, const std::string& origin, BodySettings& body) {
+  int32_t Z = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), Z);
+  if (error == std::errc() && end == text.data() + text.size()) {
+    body.z = Given<int32_t>{Z, origin};
+  } else {
+    body.element = Given<std::string>{text, origin};
+  }
+}
+
 CaseSettings withOverrides(CaseSettings file, const CaseSettings& options) {
   overrideBody(file.projectile, options.projectile);
   overrideTarget(file.target, options.target);
@@ -546,11 +556,10 @@ void putTargetName(const Given<std::string>& name, TargetSettings& target) {
   const std::string& text = name.value;
   int32_t Z = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), Z);
+  const bool number = error == std::errc() && end == text.data() + text.size();
   const Element* element = elementBySymbol(text);
-  if (error == std::errc() && end == text.data() + text.size()) {
-    target.z = Given<int32_t>{Z, name.origin};
-  } else if (element != nullptr && text == element->symbol) {
-    target.element = name;
+  if (number || (element != nullptr && text == element->symbol)) {
+    nameBody(text, name.origin, target);
   } else if (materialNamed(text) != nullptr) {
     target.material = name;
   } else if (element != nullptr && std::holds_alternative<Problem>(formulaComposition(text, name.origin))) {

@@ -13,20 +13,6 @@ void addBodyOption(CLI::App& run, const char* name, std::optional<std::string>& 
   run.add_option(name, element, help)->type_name("ELEMENT|Z");
 }
 
-// An element option as settings: a number is the atomic number, anything else a symbol.
-void putBody(const std::optional<std::string>& option, const std::string& name, BodySettings& body) {
-  if (!option) {
-    return;
-  }
-  int32_t Z = 0;
-  const auto [end, error] = std::from_chars(option->data(), option->data() + option->size(), Z);
-  if (error == std::errc() && end == option->data() + option->size()) {
-    body.z = Given<int32_t>{Z, name};
-  } else {
-    body.element = Given<std::string>{*option, name};
-  }
-}
-
 // A value with a unit as an option gives it; a bare number keeps the float it reads as.
 std::optional<Problem> putQuantity(const std::optional<std::string>& option, const std::string& name,
                                    const QuantityKey& key, Setting<QuantityValue>& setting) {
@@ -156,7 +142,7 @@ Outcome<CaseSettings> optionSettings(const RunOptions& options) {
     }
   }
   CaseSettings settings;
-  putBody(options.projectile, "--projectile", settings.projectile);
+  if (options.projectile) nameBody(*options.projectile, "--projectile", settings.projectile);
   put(options.charge, "--charge", settings.charge);
   put(options.projectileMass, "--projectile-mass", settings.projectile.mass);
   put(options.energy, "--energy", settings.energy);
