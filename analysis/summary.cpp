@@ -87,7 +87,14 @@ Json targetJson(const TargetInputs& t) {
                         {"atom_fraction", jsonNumber(element.atomFraction)},
                         {"mass_fraction", jsonNumber(static_cast<float>(element.massFraction))}});
   }
-  Json json = {{formKey(t.form), t.name}, {"elements", elements}, {"mass", jsonNumber(t.mass)},
+  Json composition = t.name;
+  if (t.form == TargetForm::kMassFractions) {
+    composition = Json::object();
+    for (const TargetElement& element : t.elements) {
+      composition[elementByZ(element.Z)->symbol] = jsonNumber(static_cast<float>(element.massFraction));
+    }
+  }
+  Json json = {{formKey(t.form), composition}, {"elements", elements}, {"mass", jsonNumber(t.mass)},
                {"density", jsonNumber(t.density)}, {"thickness", jsonNumber(t.thickness)}};
   if (t.pressure) {
     json["pressure_Pa"] = *t.pressure;

@@ -112,12 +112,18 @@ class SummaryValues {
   std::string error_;
 };
 
-// The key that names a target in summary.json: element, formula, material or mass_fractions.
-std::string targetNameKey(const json& root, const std::string& target) {
-  for (const char* key : {"formula", "material", "mass_fractions"}) {
-    if (member(root, target + "." + key) != nullptr) return key;
+// The name of a target of summary.json: its element, formula or material, or the elements of
+// its mass fractions ("Co-Cr-Ni by mass").
+std::string targetName(const json& root, const std::string& target, SummaryValues& values) {
+  if (const json* fractions = member(root, target + ".mass_fractions"); fractions != nullptr && fractions->is_object()) {
+    std::string name;
+    for (const auto& [symbol, fraction] : fractions->items()) name += (name.empty() ? "" : "-") + symbol;
+    return name + " by mass";
   }
-  return "element";
+  for (const char* key : {"formula", "material"}) {
+    if (member(root, target + "." + key) != nullptr) return values.text(target + "." + key);
+  }
+  return values.text(target + ".element");
 }
 
 // The run's description from summary.json; the error names the key.
@@ -134,7 +140,7 @@ PlotDataReading readSummary(const std::string& text) {
   for (size_t i = 0; i < count; ++i) {
     const std::string layer = layers != nullptr ? "inputs.layers." + std::to_string(i) : "inputs.target";
     if (i > 0) data.layerBoundaries.push_back(data.targetThickness * 1000.0f);
-    data.target += (i == 0 ? "" : " + ") + values.text(layer + "." + targetNameKey(root, layer));
+    data.target += (i == 0 ? "" : " + ") + targetName(root, layer, values);
     data.targetThickness += values.number(layer + ".thickness");
   }
   data.stopping = values.switchedOn("inputs.stopping");
