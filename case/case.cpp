@@ -569,16 +569,6 @@ void putTargetName(const Given<std::string>& name, TargetSettings& target) {
   }
 }
 
-TargetInputs elementTarget(int32_t Z, float mass, float density, float thickness) {
-  TargetInputs target;
-  target.name = elementByZ(Z)->symbol;
-  target.elements = {{Z, 1.0f, 1.0}};
-  target.mass = mass;
-  target.density = density;
-  target.thickness = thickness;
-  return target;
-}
-
 std::vector<TargetComponent> stoppingTarget(const TargetInputs& target) {
   std::vector<TargetComponent> components;
   for (const TargetElement& element : target.elements) components.push_back({element.Z, element.massFraction});

@@ -150,8 +150,7 @@ struct TargetInputs {
   bool operator==(const TargetInputs&) const = default;
 };
 
-// The target of one element of atomic number Z, as the classic inputs give it.
-TargetInputs elementTarget(int32_t Z, float mass, float density, float thickness);
+
 
 struct CaseInputs {
   ProjectileInputs projectile;

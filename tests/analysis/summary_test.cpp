@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/validity.h"
+#include "tests/support/element_target.h"
 #include "tests/support/outcome.h"
 #include "tests/support/run_fixtures.h"
 

@@ -8,6 +8,7 @@
 #include "cli/case_template.h"
 #include "case/elements.h"
 #include "input/parameter_file.h"
+#include "tests/support/element_target.h"
 #include "tests/support/outcome.h"
 #include "tests/support/program_folder.h"
 

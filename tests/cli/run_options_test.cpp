@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "case/case_file.h"
+#include "tests/support/element_target.h"
 #include "tests/support/outcome.h"
 
 namespace {
