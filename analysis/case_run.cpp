@@ -59,7 +59,6 @@ class RunRecorder final : public CalculationObserver {
     row.populations = {m.y1s, m.y2s, m.y2p, m.y3s, m.y3p, m.y3d};
     row.integratorSteps = record.steps;
     rows.push_back(row);
-    exitPopulations = record.populations;
     if (progress_) progress_(row.thickness);
     const bool written =
         keep(tables_ ? tables_->addThickness(row) : std::nullopt) && (!classic_ || classic_->step(record));
@@ -70,11 +69,14 @@ class RunRecorder final : public CalculationObserver {
     return written;
   }
 
-  bool finished(const CalculationEnd& end) override { return !classic_ || classic_->finished(end); }
+  bool finished(const CalculationEnd& end) override {
+    exit = end.exit;
+    return !classic_ || classic_->finished(end);
+  }
 
   std::vector<ThicknessRow> rows;
   std::vector<RefreshRow> refreshes;
-  PopulationVector exitPopulations{};  // at the last output thickness
+  LayerEntrance exit;  // of the layer calculated last
   std::optional<Problem> problem;
   bool interrupted = false;
 
@@ -149,8 +151,7 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
     CalculationInputs calculation = calculationInputsOf(inputs, layer);
     if (layer > 0) {
       calculation.energy = recorder.rows.back().energy;
-      calculation.entrancePopulations = recorder.exitPopulations;
-      calculation.entranceThickness = recorder.rows.back().thickness;
+      calculation.entrance = recorder.exit;
     }
     recorder.beginLayer(static_cast<int32_t>(layer + 1));
     run.outcome = calculate(calculation, services, recorder);

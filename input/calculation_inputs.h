@@ -22,6 +22,18 @@ struct StoppingPowers {
   bool followed() const { return !points.empty(); }
 };
 
+// The state in which the ions leave one layer of a stack and enter the next: their populations,
+// the thickness crossed (from the entrance of the first layer), and the last refresh of the cross
+// sections, the mean populations and mean charge they were computed for. The next layer computes
+// its set for those, and its refresh rule counts from that charge, so that the refreshes and the
+// ladder of output thicknesses go on across the boundary as within one target.
+struct LayerEntrance {
+  PopulationVector populations{};
+  float thickness = 0.0f;  // µg/cm²
+  MeanPopulations refreshMean;
+  float refreshCharge = 0.0f;
+};
+
 struct CalculationInputs {
   float projectileCharge = 0.0f;  // incident charge q
   float projectileZ = 0.0f;       // ZP
@@ -41,13 +53,9 @@ struct CalculationInputs {
   // The elements of a target of several, by their share of the atoms (targetMass then their
   // mean atomic mass); empty for the one element targetZ.
   std::vector<TargetAtoms> targetComponents;
-  // The populations the ions enter with, from the exit of the layer before; none: the incident
-  // charge state in its ground configuration.
-  std::optional<PopulationVector> entrancePopulations;
-  // The thickness of the layers before this one (µg/cm²): the thicknesses are counted from the
-  // entrance of the first layer, and the ladder of output thicknesses goes on from here as it
-  // would in one target, to entranceThickness + maxThickness.
-  float entranceThickness = 0.0f;
+  // Where the ions enter this layer from the one before; none: the entrance of the target, the
+  // ions in their incident charge state and ground configuration.
+  std::optional<LayerEntrance> entrance;
 };
 
 // The inputs of a parameter-file record and the user factors of the review's set: the maximum

@@ -61,30 +61,43 @@ TEST_F(TargetRuns, AFormulaOfOneElementGivesTheElementsNumbersBitForBit) {
   }
 }
 
-// Two layers of one material give the fractions of one layer of their summed thickness at the
-// same output thicknesses (the ladder goes on across the boundary). They differ only by the
-// cross sections recomputed at the boundary for the mean charge reached there, where the one
-// layer keeps those of its last refresh until the mean charge has moved by 1/cq (0.25 here):
-// a difference of the size of the model's own refresh granularity, 0.14 percentage points for
-// these argon ions.
-TEST_F(TargetRuns, TwoLayersOfOneMaterialGiveTheFractionsOfOneLayerOfTheirSum) {
+// Two layers of one material are one target of their summed thickness: the populations, the
+// ladder of output thicknesses and the refreshes of the cross sections go on across the
+// boundary, and the set computed there for the second layer is the one of the last refresh. A
+// boundary off the ladder adds its own row, and the interval that ends there is integrated in
+// two parts: within 0.05 percentage points.
+TEST_F(TargetRuns, TwoLayersOfOneMaterialAreOneLayerOfTheirSummedThickness) {
   const CaseRun whole = run(caseOf("[target]\nmaterial = \"mylar\"\nthickness = 0.4\n"));
-  const CaseRun stack = run(caseOf("[[layer]]\nmaterial = \"mylar\"\nthickness = 0.1\n"
-                                   "[[layer]]\nmaterial = \"mylar\"\nthickness = 0.3\n"));
-  ASSERT_EQ(stack.rows.size(), whole.rows.size());
-  double largest = 0.0;
-  for (size_t i = 0; i < stack.rows.size(); ++i) {
-    const ThicknessRow& row = stack.rows[i];
-    ASSERT_EQ(row.thickness, whole.rows[i].thickness);
-    EXPECT_EQ(row.layer, row.thickness <= 100.0f ? 1 : 2);
-    for (size_t n = 0; n < row.fractions.size(); ++n) {
-      largest = std::max(largest, std::abs(static_cast<double>(row.fractions[n] - whole.rows[i].fractions[n])));
+  for (const char* split : {"0.1", "0.123"}) {
+    const CaseRun stack = run(caseOf(std::string("[[layer]]\nmaterial = \"mylar\"\nthickness = ") + split +
+                                     "\n[[layer]]\nmaterial = \"mylar\"\nthickness = " +
+                                     (split == std::string("0.1") ? "0.3" : "0.277") + "\n"));
+    std::map<float, const ThicknessRow*> byThickness;
+    for (const ThicknessRow& row : whole.rows) byThickness[row.thickness] = &row;
+    size_t common = 0;
+    double largest = 0.0;
+    for (const ThicknessRow& row : stack.rows) {
+      const auto match = byThickness.find(row.thickness);
+      if (match == byThickness.end()) continue;
+      ++common;
+      for (size_t n = 0; n < row.fractions.size(); ++n) {
+        largest = std::max(largest, std::abs(static_cast<double>(row.fractions[n] - match->second->fractions[n])));
+      }
     }
-    // The first layer is the one target's beginning, bit for bit.
-    if (row.layer == 1) EXPECT_TRUE(sameBits(row, whole.rows[i])) << row.thickness;
+    EXPECT_EQ(common, whole.rows.size()) << split;  // the stack's rows are the one target's and its boundary
+    EXPECT_LT(largest, 0.05) << split;
+    EXPECT_EQ(stack.rows.back().layer, 2);
   }
-  EXPECT_GT(largest, 0.0);
-  EXPECT_LT(largest, 0.15);
+  // A boundary on the ladder of the one target leaves every row as it is, bit for bit.
+  const CaseRun onTheLadder = run(caseOf("[[layer]]\nmaterial = \"mylar\"\nthickness = 0.1\n"
+                                         "[[layer]]\nmaterial = \"mylar\"\nthickness = 0.3\n"));
+  ASSERT_EQ(onTheLadder.rows.size(), whole.rows.size());
+  for (size_t i = 0; i < whole.rows.size(); ++i) {
+    ThicknessRow row = onTheLadder.rows[i];
+    EXPECT_EQ(row.layer, row.thickness <= 100.0f ? 1 : 2);
+    row.layer = 1;
+    EXPECT_TRUE(sameBits(row, whole.rows[i])) << row.thickness;
+  }
 }
 
 // The rows of layer 2 of a stack are those of a calculation of that layer alone that starts
@@ -99,13 +112,16 @@ TEST_F(TargetRuns, EachLayerStartsFromTheExitOfTheOneBeforeSoTheOrderMatters) {
     // The same two calculations, by hand.
     struct Exit final : CalculationObserver {
       bool step(const StepRecord& record) override {
-        populations = record.populations;
         rows.push_back(record.thickness);
         fractions.assign(record.fractions.F.begin(), record.fractions.F.begin() + 19);
         energy = record.energy;
         return true;
       }
-      PopulationVector populations{};
+      bool finished(const CalculationEnd& end) override {
+        exit = end.exit;
+        return true;
+      }
+      LayerEntrance exit;
       std::vector<float> rows, fractions;
       float energy = 0.0f;
     };
@@ -116,9 +132,9 @@ TEST_F(TargetRuns, EachLayerStartsFromTheExitOfTheOneBeforeSoTheOrderMatters) {
     Exit layer1, layer2;
     ASSERT_EQ(calculate(calculationInputsOf(inputs, 0), services, layer1).status, CalculationStatus::Completed);
     CalculationInputs next = calculationInputsOf(inputs, 1);
-    next.entrancePopulations = layer1.populations;
+    next.entrance = layer1.exit;
     next.energy = layer1.energy;
-    next.entranceThickness = layer1.rows.back();
+    EXPECT_EQ(layer1.exit.thickness, 200.0f);
     ASSERT_EQ(calculate(next, services, layer2).status, CalculationStatus::Completed);
 
     ASSERT_EQ(stack.rows.size(), layer1.rows.size() + layer2.rows.size());
