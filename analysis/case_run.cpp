@@ -132,7 +132,8 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
   const bool files = !settings.folder.empty();
   RunTables tables;
   const bool layered = inputs.layers.size() > 1;
-  if (std::optional<Problem> problem = files ? tables.open(settings.folder, inputs.projectile.Z, layered) : std::nullopt) {
+  if (std::optional<Problem> problem =
+          files ? tables.open(settings.folder, inputs.projectile.Z, layered) : std::nullopt) {
     run.problem = std::move(problem);
     run.outcome.status = CalculationStatus::OutputFailed;
     return run;

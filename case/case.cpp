@@ -83,7 +83,9 @@ bool nobleGas(const Element& element) {
 
 // A quantity for a message, a length below 1 cm in µm.
 std::string quantityText(const QuantityValue& quantity) {
-  if (quantity.kind == QuantityKind::kLength && quantity.value < 1.0) return shortestText(quantity.value * 1.0e4) + " µm";
+  if (quantity.kind == QuantityKind::kLength && quantity.value < 1.0) {
+    return shortestText(quantity.value * 1.0e4) + " µm";
+  }
   return shortestText(quantity.value) + " " + countedUnit(quantity.kind);
 }
 
@@ -195,12 +197,14 @@ class Resolver {
       return;
     }
     if (settings_.target.any()) {
-      fail(ProblemKind::kInvalidInput, targetOrigin(settings_.target), "a target beside [[layer]] (" + settings_.layersWhere + ")",
+      fail(ProblemKind::kInvalidInput, targetOrigin(settings_.target),
+           "a target beside [[layer]] (" + settings_.layersWhere + ")",
            "either one [target] (or the target options) or a stack of [[layer]] entries, each a target with its "
            "thickness");
     }
     for (size_t i = 0; i < settings_.layers.size(); ++i) {
-      inputs.layers.push_back(resolveTarget(settings_.layers[i], "layer[" + std::to_string(i + 1) + "]", inputs.minStep));
+      const std::string key = "layer[" + std::to_string(i + 1) + "]";
+      inputs.layers.push_back(resolveTarget(settings_.layers[i], key, inputs.minStep));
     }
   }
 
@@ -335,7 +339,8 @@ class Resolver {
       missing = MissingKey{key + ".density",
                            std::string("the density in g/cm³ (the element table has none for ") + single->name + ")"};
     } else {
-      missing = MissingKey{key + ".density", "the density in g/cm³, or the pressure of a gas with its unit (\"1 bar\")"};
+      missing = MissingKey{key + ".density",
+                           "the density in g/cm³, or the pressure of a gas with its unit (\"1 bar\")"};
     }
     return std::nullopt;
   }
@@ -373,13 +378,15 @@ class Resolver {
                         const std::optional<MissingKey>& missingDensity, float minStep, TargetInputs& target) {
     if (!given.thickness) {
       if (missingDensity) failMissing(missingDensity->key, missingDensity->accepted);
-      failMissing(key + ".thickness", "the target thickness in mg/cm², above 0, or with its unit (\"20 mg/cm2\", \"88 um\")");
+      failMissing(key + ".thickness",
+                  "the target thickness in mg/cm², above 0, or with its unit (\"20 mg/cm2\", \"88 um\")");
       return;
     }
     const Given<QuantityValue>& thickness = *given.thickness;
     const bool gasWithoutPressure = missingDensity && missingDensity->key.ends_with(".pressure");
     if (thickness.value.kind == QuantityKind::kLength && !density && !gasWithoutPressure) {
-      fail(ProblemKind::kInvalidInput, thickness.origin, "a length (" + quantityText(thickness.value) + ") without a density",
+      fail(ProblemKind::kInvalidInput, thickness.origin,
+           "a length (" + quantityText(thickness.value) + ") without a density",
            "a length with the target's density (or a gas's pressure), or an areal density (\"20 mg/cm2\")");
       return;
     }

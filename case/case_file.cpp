@@ -305,7 +305,8 @@ class CaseParser {
         fail(origin(*node, name + ".thickness"), foundText(*node), acceptedQuantities(kThicknessKey));
         return std::nullopt;
       }
-      return Given<QuantityValue>{{QuantityKind::kArealDensity, static_cast<double>(*value)}, origin(*node, name + ".thickness")};
+      return Given<QuantityValue>{{QuantityKind::kArealDensity, static_cast<double>(*value)},
+                                  origin(*node, name + ".thickness")};
     }
     return quantityOf(table, name, "thickness", kThicknessKey);
   }

@@ -159,8 +159,8 @@ Outcome<Composition> massFractionComposition(const std::vector<MassFraction>& fr
     }
     for (const auto& [known, amount] : moles) {
       if (known == element) {
-        return problemAt(ProblemKind::kInvalidInput, given.origin, "a second fraction for " + std::string(element->symbol),
-                         "one fraction per element");
+        return problemAt(ProblemKind::kInvalidInput, given.origin,
+                         "a second fraction for " + std::string(element->symbol), "one fraction per element");
       }
     }
     if (!(given.fraction > 0.0)) {

@@ -234,8 +234,8 @@ CaseSettings pointSettings(const CaseSettings& base, const std::vector<ScanAxis>
       }
       case ScanAxisKind::kThickness: {
         const Given<std::string> value = valueOf(axis, point, i);
-        options.target.thickness =
-            Given<QuantityValue>{{QuantityKind::kArealDensity, static_cast<double>(std::stof(value.value))}, value.origin};
+        options.target.thickness = Given<QuantityValue>{
+            {QuantityKind::kArealDensity, static_cast<double>(std::stof(value.value))}, value.origin};
         break;
       }
     }

@@ -59,7 +59,8 @@ const json* member(const json& root, const std::string& path) {
   while (std::getline(names, name, '.')) {
     if (node->is_array()) {
       const size_t index = std::strtoul(name.c_str(), nullptr, 10);
-      if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos || index >= node->size()) return nullptr;
+      const bool digits = !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+      if (!digits || index >= node->size()) return nullptr;
       node = &(*node)[index];
       continue;
     }

@@ -159,7 +159,8 @@ TEST_F(TargetRuns, EachLayerLosesEnergyByItsOwnStoppingFromTheExitEnergyBefore) 
                                    "stopping = {points = [[9.0, 4.0], [10.0, 3.6]]}\n"
                                    "[[layer]]\nelement = \"Au\"\nthickness = 0.3\n"
                                    "stopping = {points = [[9.0, 1.6], [10.0, 1.5]]}\n"));
-  const auto boundary = std::find_if(stack.rows.begin(), stack.rows.end(), [](const ThicknessRow& row) { return row.layer == 2; });
+  const auto boundary =
+      std::find_if(stack.rows.begin(), stack.rows.end(), [](const ThicknessRow& row) { return row.layer == 2; });
   ASSERT_NE(boundary, stack.rows.end());
   const ThicknessRow& carbonExit = *(boundary - 1);
   EXPECT_EQ(carbonExit.thickness, 300.0f);

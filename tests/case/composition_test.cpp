@@ -30,7 +30,8 @@ TEST(Composition, FormulasGiveAtomFractionsInTheOrderNamed) {
   // A group with its count, and an element named twice.
   expectShares(valueOf(formulaComposition("Ca(OH)2", "formula")), {{"Ca", 0.2}, {"O", 0.4}, {"H", 0.4}});
   expectShares(valueOf(formulaComposition("CH3CH2OH", "formula")), {{"C", 2.0 / 9}, {"H", 6.0 / 9}, {"O", 1.0 / 9}});
-  expectShares(valueOf(formulaComposition("Ar0.9C0.1H0.4", "formula")), {{"Ar", 0.9 / 1.4}, {"C", 0.1 / 1.4}, {"H", 0.4 / 1.4}});
+  expectShares(valueOf(formulaComposition("Ar0.9C0.1H0.4", "formula")),
+               {{"Ar", 0.9 / 1.4}, {"C", 0.1 / 1.4}, {"H", 0.4 / 1.4}});
 }
 
 TEST(Composition, MeanAtomicMassMassFractionsAndTheMoleculesMass) {
