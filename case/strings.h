@@ -12,6 +12,9 @@ std::string shortestText(double value);
 // Fixed-point text with the given number of decimals ("19.87").
 std::string fixedText(double value, int decimals);
 
+// The text without the blanks and tabs at its ends.
+std::string trimmed(std::string_view text);
+
 // True when the two names differ at most in the case of ASCII letters.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
 

@@ -1,7 +1,6 @@
 // `korvel merge`: the shards' records read as streams, one point at a time in point order, each
 // checked before anything is written, then joined into the whole scan's records.
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -113,25 +112,19 @@ std::optional<Problem> checkShards(std::vector<std::unique_ptr<ShardFiles>>& sha
 
 bool isNumber(const Json& record, const char* key) { return record.contains(key) && record[key].is_number(); }
 
-// What the record's "inputs" give for an axis, as the axis's text (a target by its symbol or Z as
-// the axis names it).
-std::optional<std::string> inputOf(const Json& inputs, ScanAxisKind kind, const std::string& axisValue) {
+// What the record's "inputs" give for an axis of the projectile or of a one-layer target's
+// thickness, as the axis's text; nothing for a target (its inputs name it in the words of its
+// form) or a stack's thickness.
+std::optional<std::string> inputOf(const Json& inputs, ScanAxisKind kind) {
   const auto number = [&inputs](const char* section, const char* key) -> std::optional<std::string> {
     if (!inputs.contains(section) || !isNumber(inputs[section], key)) return std::nullopt;
     return shortestText(static_cast<float>(inputs[section][key].get<double>()));
   };
   switch (kind) {
     case ScanAxisKind::kEnergy: return number("projectile", "energy");
-    case ScanAxisKind::kThickness: return number("target", "thickness");
     case ScanAxisKind::kCharge: return number("projectile", "charge");
-    case ScanAxisKind::kTarget: {
-      const bool byZ = !axisValue.empty() && std::isdigit(static_cast<unsigned char>(axisValue[0]));
-      const Json target = inputs.value("target", Json::object());
-      const Json given = target.is_object() ? target.value(byZ ? "z" : "element", Json()) : Json();
-      if (byZ && given.is_number_integer()) return std::to_string(given.get<int64_t>());
-      if (!byZ && given.is_string()) return given.get<std::string>();
-      return std::nullopt;
-    }
+    case ScanAxisKind::kThickness: return number("target", "thickness");
+    case ScanAxisKind::kTarget: return std::nullopt;
   }
   return std::nullopt;
 }
@@ -159,8 +152,13 @@ std::optional<std::string> recordFault(const ScanPlan& plan, const Json& point, 
                           ? given.is_number_integer() && std::to_string(given.get<int64_t>()) == value
                           : given.is_number() && shortestText(static_cast<float>(given.get<double>())) == value;
     if (!same) return std::string("its ") + column + " is not the axes' value " + value;
-    if (hasInputs && inputOf(point["inputs"], plan.axes[i].kind, value) != value) {
-      return std::string("its inputs do not have the axes' ") + column + " " + value;
+    if (hasInputs) {
+      const std::optional<std::string> input = inputOf(point["inputs"], plan.axes[i].kind);
+      const bool stack = point["inputs"].contains("layers");
+      if (plan.axes[i].kind != ScanAxisKind::kTarget && !(stack && plan.axes[i].kind == ScanAxisKind::kThickness) &&
+          input != value) {
+        return std::string("its inputs do not have the axes' ") + column + " " + value;
+      }
     }
   }
   if (!point.contains("status") || !point["status"].is_string() || !isStatusWord(point["status"].get<std::string>())) {

@@ -8,6 +8,7 @@
 #include "cli/case_template.h"
 #include "case/elements.h"
 #include "input/parameter_file.h"
+#include "tests/support/element_target.h"
 #include "tests/support/outcome.h"
 #include "tests/support/program_folder.h"
 
@@ -43,7 +44,7 @@ CaseInputs inputsOf(const CaseSettings& settings) { return valueOf(resolveCase(s
 CaseInputs minimalInputs() {
   CaseInputs inputs;
   inputs.projectile = {36, 26, static_cast<float>(elementByZ(36)->isotopeMass), 20.0f};
-  inputs.target = {6, 12.011f, 2.26f, 5.0f};
+  inputs.layers = {elementTarget(6, 12.011f, 2.26f, 5.0f)};
   return inputs;
 }
 
@@ -72,7 +73,7 @@ TEST(CaseFile, TakesEveryKey) {
       "[cross_sections]\n\"1s IONIZATION\" = 1.2\n\"3p -> 3d excitation\" = 0\n"
       "[output]\nclassic = true\nfull_report = false\n"));
   EXPECT_EQ(inputs.projectile, (ProjectileInputs{54, 40, 131.29f, 50.0f}));
-  EXPECT_EQ(inputs.target, (TargetInputs{10, 20.18f, 0.9f, 0.25f}));
+  EXPECT_EQ(inputs.layers, (std::vector<TargetInputs>{elementTarget(10, 20.18f, 0.9f, 0.25f)}));
   EXPECT_EQ(inputs.minStep, 0.5f);
   EXPECT_EQ(inputs.maxStep, 200.0f);
   EXPECT_EQ(inputs.erel, 1e-5f);
@@ -115,14 +116,14 @@ TEST(CaseFile, OptionsOverrideTheFile) {
   sameTarget.energy = Given<float>{30.0f, "--energy"};
   CaseInputs expected = minimalInputs();
   expected.projectile.energy = 30.0f;
-  expected.target.mass = 12.0f;
-  expected.target.density = 3.5f;
+  expected.layers[0].mass = 12.0f;
+  expected.layers[0].density = 3.5f;
   EXPECT_EQ(inputsOf(withOverrides(file, sameTarget)), expected);
 
   CaseSettings otherTarget;
   otherTarget.target.z = Given<int32_t>{79, "--target"};
   expected = minimalInputs();
-  expected.target = {79, 196.97f, 19.32f, 5.0f};
+  expected.layers = {elementTarget(79, 196.97f, 19.32f, 5.0f)};
   EXPECT_EQ(inputsOf(withOverrides(file, otherTarget)), expected);
 }
 
@@ -176,12 +177,12 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
   const ProblemCase cases[] = {
       {"unknown section", m + "[beam]\nenergy = 3\n", ProblemKind::kInvalidInput,
        "case.toml:8:2: beam: found a section or key that a case does not have; accepted: the sections "
-       "[projectile], [target], [steps], [tolerance], [stopping], [cross_sections], [output], [scan]"},
+       "[projectile], [target] or [[layer]], [steps], [tolerance], [stopping], [cross_sections], [output], [scan]"},
       {"unknown key", "[projectile]\nenergie = 20\n", ProblemKind::kInvalidInput,
        "case.toml:2:1: projectile.energie: found a key that [projectile] does not have; accepted: the keys "
        "element, z, charge, mass, energy"},
       {"section as a value", "steps = 3\n" + m, ProblemKind::kInvalidInput,
-       "case.toml:1:1: steps: found 3; accepted: the sections [projectile], [target], [steps], [tolerance], "
+       "case.toml:1:1: steps: found 3; accepted: the sections [projectile], [target] or [[layer]], [steps], [tolerance], "
        "[stopping], [cross_sections], [output], [scan]"},
       {"text for a number", "[projectile]\nenergy = \"20\"\n", ProblemKind::kInvalidInput,
        "case.toml:2:10: projectile.energy: found the text \"20\"; accepted: the incident energy in MeV/u, a number"},
@@ -190,7 +191,7 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
       {"number for a boolean", m + "[output]\nclassic = 1\n", ProblemKind::kInvalidInput,
        "case.toml:9:11: output.classic: found 1; accepted: true or false"},
       {"infinite number", m + "[steps]\nmax = inf\n", ProblemKind::kInvalidInput,
-       "case.toml:9:7: steps.max: found inf; accepted: the largest thickness step in µg/cm², a number"},
+       "case.toml:9:7: steps.max: found inf; accepted: a number in µg/cm², or a text of a number and one of the units mg/cm2, ug/cm2, g/cm2"},
       {"one stopping point", m + "[stopping]\npoints = [[1, 2]]\n", ProblemKind::kInvalidInput,
        "case.toml:9:10: stopping.points: found an array of 1 values; accepted: two points [[E1, S1], [E2, S2]], "
        "energies in MeV/u and stopping powers in MeV/(mg/cm²)"},
@@ -227,7 +228,7 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "case.toml: target.density: found nothing; accepted: the density in g/cm³ (the element table has none for Neon)"},
       {"no thickness", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n[target]\nelement = \"C\"\n",
        ProblemKind::kInvalidInput,
-       "case.toml: target.thickness: found nothing; accepted: the target thickness in mg/cm², above 0"},
+       "case.toml: target.thickness: found nothing; accepted: the target thickness in mg/cm², above 0, or with its unit (\"20 mg/cm2\", \"88 um\")"},
       {"atomic number above uranium", "[projectile]\nz = 93\n", ProblemKind::kRefusedByModel,
        "case.toml:2:5: projectile.z: found 93; accepted: an atomic number from 1 to 92"},
       {"more than 28 electrons", "[projectile]\nelement = \"Kr\"\ncharge = 5\nenergy = 20\n",
