@@ -52,6 +52,10 @@ ChargeMoments chargeMoments(const ThicknessRow& row, int32_t ZP) {
   return {mean, std::sqrt(second / sum)};
 }
 
+ChargeMoments tableMoments(const ThicknessRow& row, int32_t ZP) {
+  return {static_cast<double>(row.QmOut), static_cast<double>(static_cast<float>(chargeMoments(row, ZP).width))};
+}
+
 std::string percentagePointsText(double points) {
   return shortestText(points) + (points == 1.0 ? " percentage point" : " percentage points");
 }
@@ -111,7 +115,7 @@ std::vector<ChargeMaximum> chargeStates(const std::vector<ThicknessRow>& rows, i
   }
   for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
     const ChargeMaximum maximum = maximumOf(rows, ZP, q);
-    if (maximum.fraction > 1.0f) {
+    if (maximum.fraction > kNoticeableFraction) {
       states.push_back(maximum);
     }
   }

@@ -61,6 +61,20 @@ std::string percentText(float fraction) { return fixedText(static_cast<double>(f
 
 std::string thicknessText(float thickness) { return shortestText(thickness) + " µg/cm²"; }
 
+// What the best thickness does not say by itself: a charge state that never exceeds 1 % in the
+// run, or one whose largest fraction is that of the exit (the last row, so the fraction may still
+// be rising there); empty otherwise.
+std::string bestNote(const RunSummary& summary) {
+  const ChargeMaximum& best = *summary.best;
+  if (!(best.fraction > kNoticeableFraction)) {
+    return std::to_string(best.charge) + "+ never exceeds 1 % in this run";
+  }
+  if (best.thickness == summary.exit.thickness && summary.exit.thickness > summary.firstThickness) {
+    return "still rising at the exit: a thicker target gives more";
+  }
+  return "";
+}
+
 std::string equilibriumText(const Equilibrium& equilibrium) {
   if (equilibrium.thickness) {
     return "Equilibrium: reached at " + thicknessText(*equilibrium.thickness) + " (every fraction within " +
@@ -102,7 +116,8 @@ Outcome<RunSummary> summarizeRun(const CaseInputs& inputs, const std::vector<Thi
   RunSummary summary;
   summary.inputs = inputs;
   summary.exit = rows.back();
-  summary.exitMoments = chargeMoments(rows.back(), ZP);
+  summary.firstThickness = rows.front().thickness;
+  summary.exitMoments = tableMoments(rows.back(), ZP);
   summary.equilibrium = findEquilibrium(rows, tolerance);
   summary.chargeStates = chargeStates(rows, ZP);
   if (bestCharge) {
@@ -132,6 +147,7 @@ std::string summaryJson(const RunSummary& summary) {
                {"charge_states", states}};
   if (summary.best) {
     json["best"] = maximumJson(*summary.best, "fraction");
+    if (const std::string note = bestNote(summary); !note.empty()) json["best"]["note"] = note;
   }
   json["integrator_steps"] = summary.integratorSteps;
   json["warnings"] = summary.warnings;
@@ -145,7 +161,7 @@ std::string summaryText(const RunSummary& summary) {
                      fixedText(static_cast<double>(summary.exit.energy), 3) + " MeV/u:\n";
   for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
     const float fraction = summary.exit.fractions[static_cast<size_t>(ZP - q)];
-    if (fraction > 1.0f) {
+    if (fraction > kNoticeableFraction) {
       text += "  " + std::to_string(q) + "+  " + percentText(fraction) + "\n";
     }
   }
@@ -153,8 +169,10 @@ std::string summaryText(const RunSummary& summary) {
           fixedText(summary.exitMoments.width, 2) + "\n";
   text += equilibriumText(summary.equilibrium);
   if (summary.best) {
+    const std::string note = bestNote(summary);
     text += "Best thickness for " + std::to_string(summary.best->charge) + "+: " +
-            thicknessText(summary.best->thickness) + " (" + percentText(summary.best->fraction) + ")\n";
+            thicknessText(summary.best->thickness) + " (" + percentText(summary.best->fraction) + ")" +
+            (note.empty() ? "" : "; " + note) + "\n";
   }
   return text;
 }

@@ -17,7 +17,8 @@ const char* korvelVersion();
 struct RunSummary {
   CaseInputs inputs;
   ThicknessRow exit;  // the last row: the distribution after the whole target
-  ChargeMoments exitMoments;
+  float firstThickness = 0.0f;  // µg/cm², of the first row
+  ChargeMoments exitMoments;  // as the last line of fractions.csv gives them (tableMoments)
   Equilibrium equilibrium;
   std::vector<ChargeMaximum> chargeStates;
   std::optional<ChargeMaximum> best;  // with --best

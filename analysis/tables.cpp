@@ -76,7 +76,7 @@ std::optional<Problem> RunTables::addThickness(const ThicknessRow& row) {
   for (int32_t q = ZP_; q >= lowestCharge(ZP_); --q) {
     fractions << row.fractions[static_cast<size_t>(ZP_ - q)];
   }
-  fractions << row.QmIn << row.QmOut << static_cast<float>(chargeMoments(row, ZP_).width);
+  fractions << row.QmIn << row.QmOut << static_cast<float>(tableMoments(row, ZP_).width);
   Line configurations;
   configurations << row.thickness << row.energy;
   configurations.all(row.configurations);

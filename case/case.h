@@ -76,6 +76,10 @@ inline constexpr int32_t kMostElectrons = 28;
 // The lowest charge a projectile of atomic number ZP can have: ZP − 28, or 0.
 int32_t lowestCharge(int32_t ZP);
 
+// The charges a projectile of atomic number ZP may have, as messages name them: "from 8 to 36
+// (the model follows at most 28 electrons)", "from 0 to 6".
+std::string chargeRange(int32_t ZP);
+
 enum class StoppingModel { kOff, kTwoPoints, kTable };
 
 struct StoppingInputs {

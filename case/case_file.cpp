@@ -6,7 +6,6 @@
 #include <cfloat>
 #include <cmath>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -123,10 +122,12 @@ class CaseParser {
 
   void section(const std::string& name, const toml::source_region& at, const toml::node& node) {
     const toml::table* table = node.as_table();
-    const bool known = name == "projectile" || name == "target" || name == "steps" || name == "tolerance" ||
-                       name == "stopping" || name == "cross_sections" || name == "output" || name == "scan";
+    const std::vector<std::string> sections = {"projectile", "target",         "steps",  "tolerance",
+                                               "stopping",   "cross_sections", "output", "scan"};
+    const bool known = std::find(sections.begin(), sections.end(), name) != sections.end();
     if (!known || table == nullptr) {
-      fail(position(at) + ": " + name, known ? foundText(node) : "a section or key that a case does not have",
+      fail(position(at) + ": " + name,
+           known ? foundText(node) : "a section or key that a case does not have" + didYouMean(name, sections),
            std::string("the sections ") + kSections);
       return;
     }
@@ -150,18 +151,13 @@ class CaseParser {
   }
 
   // Fails on the first key of the section that is not in `keys`.
-  void onlyKeys(const toml::table& table, const std::string& name, std::initializer_list<std::string_view> keys) {
+  void onlyKeys(const toml::table& table, const std::string& name, const std::vector<std::string>& keys) {
     for (const auto& [key, node] : inFileOrder(table)) {
-      bool known = false;
+      if (std::find(keys.begin(), keys.end(), key->str()) != keys.end()) continue;
       std::string list;
-      for (std::string_view allowed : keys) {
-        known = known || key->str() == allowed;
-        list += (list.empty() ? "" : ", ") + std::string(allowed);
-      }
-      if (!known) {
-        fail(position(key->source()) + ": " + name + "." + std::string(key->str()),
-             "a key that [" + name + "] does not have", "the keys " + list);
-      }
+      for (const std::string& allowed : keys) list += (list.empty() ? "" : ", ") + allowed;
+      fail(position(key->source()) + ": " + name + "." + std::string(key->str()),
+           "a key that [" + name + "] does not have" + didYouMean(key->str(), keys), "the keys " + list);
     }
   }
 
@@ -263,7 +259,10 @@ class CaseParser {
       const std::string name = "cross_sections.\"" + std::string(key->str()) + "\"";
       const auto entry = referenceEntryNamed(key->str());
       if (!entry) {
-        fail(position(key->source()) + ": " + name, "a name that is not a reference entry",
+        const std::optional<std::string> nearest =
+            nearestName(key->str(), std::vector<std::string>(kReferenceEntryNames.begin(), kReferenceEntryNames.end()));
+        fail(position(key->source()) + ": " + name,
+             "a name that is not a reference entry" + (nearest ? " (did you mean \"" + *nearest + "\"?)" : ""),
              "the 38 entry names of the input review, such as \"1s Ionization\" or \"2p -> 3d excitation\"");
         continue;
       }

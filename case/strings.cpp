@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cctype>
+#include <algorithm>
 #include <charconv>
+#include <numeric>
 
 namespace {
 
@@ -15,6 +17,25 @@ std::string numberText(Number value, Format... format) {
   std::array<char, kNumberRoom> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format...);
   return std::string(buffer.data(), result.ptr);
+}
+
+char lowered(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// Levenshtein distance over the letter-case-blind characters, one row of the table at a time.
+size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  std::iota(row.begin(), row.end(), size_t{0});
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      const size_t substitution = diagonal + (lowered(a[i - 1]) == lowered(b[j - 1]) ? 0 : 1);
+      row[j] = std::min({above + 1, row[j - 1] + 1, substitution});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
 }
 
 }  // namespace
@@ -37,4 +58,23 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
     }
   }
   return true;
+}
+
+std::optional<std::string> nearestName(std::string_view typed, const std::vector<std::string>& names) {
+  const size_t allowed = std::min<size_t>(2, typed.size() / 3);
+  std::optional<std::string> nearest;
+  size_t nearestDistance = allowed + 1;
+  for (const std::string& name : names) {
+    const size_t distance = editDistance(typed, name);
+    if (distance < nearestDistance) {
+      nearest = name;
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
+}
+
+std::string didYouMean(std::string_view typed, const std::vector<std::string>& names) {
+  const std::optional<std::string> nearest = nearestName(typed, names);
+  return nearest ? " (did you mean " + *nearest + "?)" : "";
 }

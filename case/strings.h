@@ -2,7 +2,9 @@
 // Small text helpers of the command line: number texts for tables and messages, and the
 // letter-case-blind comparison of names that users type.
 #include <string>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 // The shortest decimal text that reads back as exactly this value ("0.1", "1e-07", "26").
 std::string shortestText(float value);
@@ -13,3 +15,11 @@ std::string fixedText(double value, int decimals);
 
 // True when the two names differ at most in the case of ASCII letters.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
+
+// The name among `names` that `typed` most likely misspells: the nearest by edit distance
+// (insertions, deletions and substitutions of single characters, letter case ignored), when it
+// is at most 2 edits and at most a third of the typed length away; none otherwise.
+std::optional<std::string> nearestName(std::string_view typed, const std::vector<std::string>& names);
+
+// " (did you mean NAME?)" for the nearest name, or nothing.
+std::string didYouMean(std::string_view typed, const std::vector<std::string>& names);

@@ -13,6 +13,7 @@
 #include "cli/run_command.h"
 #include "cli/scan.h"
 #include "analysis/summary.h"
+#include "case/strings.h"
 #include "input/exit_status.h"
 
 namespace {
@@ -67,6 +68,34 @@ void addScanOptions(CLI::App& scan, ScanOptions& options) {
       ->type_name("K/N");
 }
 
+// The long and short option names of a command, with their dashes.
+std::vector<std::string> optionNames(const CLI::App& command) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : command.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+  }
+  return names;
+}
+
+// A usage error in korvel's words, naming the command: an unknown option with the nearest known
+// one, any other error as CLI11 words it, and where the options are listed.
+std::string usageMessage(const CLI::App& app, const CLI::ParseError& error) {
+  const std::vector<CLI::App*> parsed = app.get_subcommands();
+  const CLI::App& command = parsed.empty() ? app : *parsed.front();
+  const std::string name = parsed.empty() ? "korvel" : "korvel " + command.get_name();
+  std::string message = error.what();
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    for (const std::string& extra : command.remaining()) {
+      if (!extra.starts_with("-")) continue;
+      const std::string option = extra.substr(0, extra.find('='));
+      message = "unknown option " + option + didYouMean(option, optionNames(command));
+      break;
+    }
+  }
+  return name + ": " + message + "\n" + name + " --help lists the options\n";
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
@@ -110,8 +139,12 @@ int runCommandLine(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     // --help and --version end here too, with status 0; a usage error with 2.
-    const int status = app.exit(error);
-    return status == 0 ? kExitSuccess : kExitInputError;
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      app.exit(error);
+      return kExitSuccess;
+    }
+    std::cerr << usageMessage(app, error);
+    return kExitInputError;
   }
   if (*run) return runCommand(runOptions, std::cout, std::cerr);
   if (*plot) return plotCommand(plotFolder, plotFormats);

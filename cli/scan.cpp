@@ -95,8 +95,8 @@ std::string tableRow(const ScanPlan& plan, const ScanPoint& point, const PointRe
   if (result.summary) {
     const RunSummary& s = *result.summary;
     const ChargeMaximum dominant = dominantCharge(s);
-    row += "," + shortestText(s.exit.energy) + "," + shortestText(s.exitMoments.mean) + "," +
-           shortestText(s.exitMoments.width) + "," +
+    row += "," + shortestText(s.exit.energy) + "," + shortestText(static_cast<float>(s.exitMoments.mean)) + "," +
+           shortestText(static_cast<float>(s.exitMoments.width)) + "," +
            (s.equilibrium.thickness ? shortestText(*s.equilibrium.thickness) : "") + "," +
            std::to_string(dominant.charge) + "," + shortestText(dominant.fraction);
     if (plan.best) row += "," + shortestText(s.best->thickness) + "," + shortestText(s.best->fraction);
@@ -126,8 +126,8 @@ Json pointJson(const ScanPlan& plan, const ScanPoint& point, const PointResult& 
     const RunSummary& s = *result.summary;
     const ChargeMaximum dominant = dominantCharge(s);
     json["final_energy_MeV_u"] = jsonNumber(s.exit.energy);
-    json["qmean_out"] = s.exitMoments.mean;
-    json["width"] = s.exitMoments.width;
+    json["qmean_out"] = jsonNumber(static_cast<float>(s.exitMoments.mean));
+    json["width"] = jsonNumber(static_cast<float>(s.exitMoments.width));
     json["equilibrium_ug_cm2"] = s.equilibrium.thickness ? Json(jsonNumber(*s.equilibrium.thickness)) : Json(nullptr);
     json["dominant"] = {{"charge", dominant.charge}, {"fraction", jsonNumber(dominant.fraction)}};
     if (s.best) {

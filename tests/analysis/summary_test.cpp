@@ -49,6 +49,43 @@ TEST(Summary, TheConsoleTextGivesTheExitDistributionEquilibriumAndBestThickness)
             "run)\n");
 }
 
+// The best thickness says when the largest fraction is the exit's, where a thicker target could
+// give more, and when the charge state never matters in the run; in the console and the JSON.
+TEST(Summary, TheBestThicknessSaysWhenItIsAtTheExitOrNeverAboveOnePercent) {
+  struct Case {
+    int32_t charge;
+    const char* line;
+    const char* note;  // in summary.json; empty for none
+  };
+  const Case cases[] = {
+      {6, "Best thickness for 6+: 10 µg/cm² (100.00 %)\n", ""},
+      {5, "Best thickness for 5+: 20 µg/cm² (50.00 %); still rising at the exit: a thicker target gives more\n",
+       "still rising at the exit: a thicker target gives more"},
+      {3, "Best thickness for 3+: 10 µg/cm² (0.00 %); 3+ never exceeds 1 % in this run\n",
+       "3+ never exceeds 1 % in this run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.charge);
+    const RunSummary summary = summaryOf(carbonRun({{10, 100}, {20, 50}}), c.charge);
+    const std::string text = summaryText(summary);
+    EXPECT_EQ(text.substr(text.find("Best")), c.line);
+    const auto best = nlohmann::json::parse(summaryJson(summary))["best"];
+    EXPECT_EQ(best.value("note", ""), c.note);
+  }
+}
+
+// One exit mean charge: the calculation's qmean_out of the last row, bit for bit, and the width
+// of the table, wherever the summary gives them.
+TEST(Summary, TheExitMeanChargeIsTheLastRowsQmeanOut) {
+  std::vector<ThicknessRow> rows = carbonRun({{10, 100}, {20, 50}});
+  rows.back().QmOut = 5.4999995f;  // the calculation's own sum, a float away from the fractions' mean
+  const RunSummary summary = summaryOf(rows, std::nullopt);
+  EXPECT_EQ(summary.exitMoments.mean, static_cast<double>(rows.back().QmOut));
+  const auto exit = nlohmann::json::parse(summaryJson(summary))["exit"];
+  EXPECT_EQ(exit["qmean"].dump(), "5.4999995");
+  EXPECT_EQ(exit["width"].dump(), "0.5");
+}
+
 TEST(Summary, JsonHoldsTheKeysOfTheRunInOrderWithShortestDigits) {
   const std::string text = summaryJson(summaryOf(settlingRun(), 5));
   const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text);

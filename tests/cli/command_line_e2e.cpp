@@ -157,6 +157,34 @@ TEST_F(CommandLine, EachClassOfFailureHasItsMessageAndExitStatus) {
   }
 }
 
+// What a new user mistypes: the message names the option or key, what was found, what is
+// accepted (one charge range, the one that is accepted) and the nearest name.
+TEST_F(CommandLine, MistakesAreAnsweredInKorvelsWordsWithTheNearestName) {
+  writeBytes(folder_ / "typo.toml", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergie = 20\n");
+  const std::string kr = "run -q --projectile Kr --energy 20 --target C --thickness 0.1 ";
+  const std::pair<std::string, std::string> cases[] = {
+      {"run --energi 20", "korvel run: unknown option --energi (did you mean --energy?)\n"
+                          "korvel run --help lists the options\n"},
+      {"scan --jobz 2", "korvel scan: unknown option --jobz (did you mean --jobs?)\n"
+                        "korvel scan --help lists the options\n"},
+      {"run --thickness 20ug", "korvel run: --thickness: found \"20ug\"; accepted: the target thickness in mg/cm², a "
+                               "number such as 0.02 for 20 µg/cm²\nkorvel run --help lists the options\n"},
+      {"run --charge 1.5", "korvel run: --charge: found \"1.5\"; accepted: the incident charge, a whole number\n"
+                           "korvel run --help lists the options\n"},
+      {kr + "--charge 40", "korvel run: --charge: found 40; accepted: a charge from 8 to 36 (the model follows at "
+                           "most 28 electrons)\n"},
+      {kr + "--charge 7", "korvel run: --charge: found 7, which leaves 29 electrons on Kr; accepted: a charge from 8 "
+                          "to 36 (the model follows at most 28 electrons)\n"},
+      {"run typo.toml", "korvel run: typo.toml:4:1: projectile.energie: found a key that [projectile] does not have "
+                        "(did you mean energy?); accepted: the keys element, z, charge, mass, energy\n"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const Result result = korvel(arguments);
+    EXPECT_NE(result.status, 0) << arguments;
+    EXPECT_EQ(result.err, message) << arguments;
+  }
+}
+
 TEST_F(CommandLine, HelpAndVersionAnswerWithoutCalculating) {
   for (const char* arguments : {"--help", "run --help", "--version"}) {
     const Result result = korvel(arguments);
