@@ -40,6 +40,22 @@ Json exitJson(const RunSummary& summary) {
           {"width", jsonNumber(static_cast<float>(summary.exitMoments.width))}};
 }
 
+Json widthOrNull(const std::optional<double>& width) { return width ? Json(*width) : Json(nullptr); }
+
+// "Empirical equilibrium mean charge at 20.000 MeV/u: 34.62 to 35.21" and one line per formula.
+std::string empiricalText(const EmpiricalComparison& comparison) {
+  const std::string at = "Empirical equilibrium mean charge at " + fixedText(comparison.energy, 3) + " MeV/u";
+  const EmpiricalCharges& charges = comparison.charges;
+  if (!charges.band) return at + ": no fitted formula covers this ion, target and energy\n";
+  std::string text = at + ": " + fixedText(charges.band->lowest, 2) + " to " + fixedText(charges.band->highest, 2) + "\n";
+  for (const ChargeEstimate& estimate : charges.estimates) {
+    text += "  " + std::string(estimate.name) + ": " + fixedText(estimate.meanCharge, 2) +
+            (estimate.width ? ", width " + fixedText(*estimate.width, 2) : "") + " (" + std::string(estimate.source) +
+            ")\n";
+  }
+  return text;
+}
+
 Json thicknessOrNull(const std::optional<float>& thickness) {
   return thickness ? Json(jsonNumber(*thickness)) : Json(nullptr);
 }
@@ -105,9 +121,25 @@ Json inputsJson(const CaseInputs& inputs) {
   };
 }
 
+Json empiricalJson(const EmpiricalComparison& comparison) {
+  Json formulas = Json::array();
+  for (const ChargeEstimate& estimate : comparison.charges.estimates) {
+    formulas.push_back({{"name", estimate.name},
+                        {"source", estimate.source},
+                        {"qmean", estimate.meanCharge},
+                        {"width", widthOrNull(estimate.width)}});
+  }
+  const std::optional<ChargeBand>& band = comparison.charges.band;
+  return {{"energy_MeV_u", jsonNumber(static_cast<float>(comparison.energy))},
+          {"target_phase", comparison.phase == TargetPhase::gas ? "gas" : "solid"},
+          {"formulas", formulas},
+          {"band", band ? Json{{"lowest", band->lowest}, {"highest", band->highest}} : Json(nullptr)}};
+}
+
 const char* korvelVersion() { return KORVEL_VERSION; }
 
-Outcome<RunSummary> summarizeRun(const CaseInputs& inputs, const std::vector<ThicknessRow>& rows, double tolerance,
+Outcome<RunSummary> summarizeRun(const CaseInputs& inputs, const std::vector<ThicknessRow>& rows,
+                                 const std::vector<RefreshRow>& refreshes, double tolerance,
                                  std::optional<int32_t> bestCharge) {
   if (rows.empty()) {
     return Problem{ProblemKind::kInvalidInput, "the run has no output thickness to summarise"};
@@ -127,7 +159,12 @@ Outcome<RunSummary> summarizeRun(const CaseInputs& inputs, const std::vector<Thi
     }
     summary.best = std::get<ChargeMaximum>(best);
   }
-  summary.warnings = validityWarnings(inputs, rows);
+  summary.warnings = validityWarnings(inputs, rows, refreshes);
+  summary.empirical = empiricalComparison(inputs, summary.exit.energy);
+  const std::string band = empiricalBandWarning(summary.exitMoments.mean, inputs.projectile.charge,
+                                                summary.equilibrium.thickness.has_value(),
+                                                summary.empirical, !summary.warnings.empty());
+  if (!band.empty()) summary.warnings.push_back(band);
   for (const ThicknessRow& row : rows) {
     summary.integratorSteps += row.integratorSteps;
   }
@@ -143,6 +180,7 @@ std::string summaryJson(const RunSummary& summary) {
                {"inputs", inputsJson(summary.inputs)},
                {"final_energy_MeV_u", jsonNumber(summary.exit.energy)},
                {"exit", exitJson(summary)},
+               {"empirical", empiricalJson(summary.empirical)},
                {"equilibrium", equilibriumJson(summary.equilibrium)},
                {"charge_states", states}};
   if (summary.best) {
@@ -167,6 +205,8 @@ std::string summaryText(const RunSummary& summary) {
   }
   text += "Mean charge " + fixedText(summary.exitMoments.mean, 2) + ", width " +
           fixedText(summary.exitMoments.width, 2) + "\n";
+  text += empiricalText(summary.empirical);
+  for (const std::string& warning : summary.warnings) text += "Warning: " + warning + "\n";
   text += equilibriumText(summary.equilibrium);
   if (summary.best) {
     const std::string note = bestNote(summary);

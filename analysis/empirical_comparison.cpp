@@ -1,0 +1,34 @@
+#include "analysis/empirical_comparison.h"
+
+#include "case/elements.h"
+#include "case/strings.h"
+
+EmpiricalComparison empiricalComparison(const CaseInputs& inputs, float exitEnergy) {
+  EmpiricalComparison comparison;
+  comparison.energy = static_cast<double>(exitEnergy);
+  const Element* target = elementByZ(inputs.target.Z);
+  comparison.phase = target != nullptr && gaseousAtRoomTemperature(*target) ? TargetPhase::gas : TargetPhase::solid;
+  comparison.charges = empiricalCharges({inputs.projectile.Z, inputs.target.Z, comparison.energy, comparison.phase});
+  return comparison;
+}
+
+std::string empiricalBandWarning(double modelMean, int32_t incidentCharge, bool equilibriumReached,
+                                 const EmpiricalComparison& comparison, bool modelWarned) {
+  const std::optional<ChargeBand>& band = comparison.charges.band;
+  if (!band) return {};
+  const double incident = incidentCharge;
+  const double above = modelMean - band->highest;
+  const double below = band->lowest - modelMean;
+  const bool farAbove = above > kLargestBandDistance && (equilibriumReached || incident < modelMean);
+  const bool farBelow = below > kLargestBandDistance && (equilibriumReached || incident > modelMean);
+  if (!farAbove && !farBelow) return {};
+  const std::string trust =
+      modelWarned ? "trust the empirical formulas here: the model leaves out what the warnings before this one name"
+                  : "trust the model here: its subshell rates hold for fast ions with few electrons, where the "
+                    "formulas, fitted to the mean charges of all ions, scatter by more";
+  const std::string what = equilibriumReached ? "the model's equilibrium mean charge "
+                                              : "the model's mean charge after the target, on its way to equilibrium, ";
+  return what + fixedText(modelMean, 2) + " lies " + fixedText(farAbove ? above : below, 2) +
+         (farAbove ? " above" : " below") + " the empirical band " + fixedText(band->lowest, 2) + " to " +
+         fixedText(band->highest, 2) + " at " + fixedText(comparison.energy, 3) + " MeV/u: " + trust;
+}
