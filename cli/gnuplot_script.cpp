@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -14,6 +15,8 @@ constexpr std::array<PictureFormat, 3> kFormats = {PictureFormat::Png, PictureFo
 constexpr std::array<const char*, 10> kPalette = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
                                                   "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
 constexpr const char* kBlackDashed = "lc rgb 'black' dt 2 lw 1.5";
+constexpr float kLabelledPeak = 5.0f;  // percent: the curves whose maximum gets the charge as a label
+constexpr const char* kEmpiricalGrey = "lc rgb '#606060'";
 constexpr const char* kThickness = "thickness_ug_cm2";
 constexpr const char* kThicknessLabel = "set xlabel 'target thickness (µg/cm^2)'\n";
 
@@ -72,11 +75,26 @@ std::string terminal(PictureFormat format, PictureSize size) {
   return "pdfcairo size " + inches(size.width) + "," + inches(size.height) + " enhanced font 'Sans,12'";
 }
 
-// The header of one run's picture.
+// Red lines under the picture, one per warning headline, below a line that says the results lie
+// outside the model's range; nothing without warnings.
+std::string warningNote(const std::vector<std::string>& headlines) {
+  if (headlines.empty()) return "";
+  std::vector<std::string> lines = {"Outside the model's range (summary.json has the warnings in full):"};
+  for (const std::string& headline : headlines) lines.push_back("  " + headline);
+  std::string text = "set bmargin " + std::to_string(lines.size() + 4) + "\n";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    text += "set label " + gnuplotString(literalText(lines[i])) + " at character 1, character " +
+            std::to_string(lines.size() - i) + " left front textcolor rgb '#c00000' font ',10'\n";
+  }
+  return text;
+}
+
+// The header of one run's picture, with the note of its warnings.
 std::string preamble(const Drawing& drawing, const std::string& name, const std::string& what,
                      const std::string& table) {
   return scriptHeader(name, "A picture of a korvel run: " + what + " against target thickness, from " + table + ".",
-                      runSubject(drawing.data) + ": " + what, drawing.defaultFormat, drawing.size);
+                      runSubject(drawing.data) + ": " + what, drawing.defaultFormat, drawing.size) +
+         warningNote(drawing.data.warnings);
 }
 
 // Logarithmic, from the first output thickness to the target thickness.
@@ -115,6 +133,30 @@ std::string plotCommand(const std::vector<std::string>& clauses) {
   return text + "\n";
 }
 
+// With more curves than colours, the charge of a curve in its colour just above its maximum, so
+// that curves of one colour are told apart: the largest maxima first, each above kLabelledPeak
+// and clear of the labels placed before it (a tenth of a decade and 3 % apart).
+std::string peakLabels(const PlotData& data) {
+  std::vector<size_t> order(data.chargeStates.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&data](size_t a, size_t b) { return data.chargePeaks[a].value > data.chargePeaks[b].value; });
+  std::vector<CurvePeak> placed;
+  std::string text;
+  for (const size_t i : order) {
+    const CurvePeak& peak = data.chargePeaks[i];
+    const bool crowded = std::any_of(placed.begin(), placed.end(), [&peak](const CurvePeak& other) {
+      return std::fabs(std::log10(peak.thickness / other.thickness)) < 0.1f && std::fabs(peak.value - other.value) < 3.0f;
+    });
+    if (!(peak.value > kLabelledPeak) || crowded) continue;
+    placed.push_back(peak);
+    text += "set label " + gnuplotString(ionLabel(data.projectile, static_cast<float>(data.chargeStates[i]))) +
+            " at " + fixedText(peak.thickness) + ", " + fixedText(peak.value) + " center offset 0, 0.8 front textcolor rgb '" +
+            kPalette[i % kPalette.size()] + "' font ',9'\n";
+  }
+  return text;
+}
+
 PictureScript fractionsScript(const Drawing& drawing) {
   const PlotData& data = drawing.data;
   std::string text = preamble(drawing, "fractions", "charge-state fractions after the target", "fractions.csv") +
@@ -125,11 +167,29 @@ PictureScript fractionsScript(const Drawing& drawing) {
     clauses.push_back(series("fractions.csv", "q" + std::to_string(charge), curveStyle(i),
                              ionLabel(data.projectile, static_cast<float>(charge))));
   }
+  if (data.chargeStates.size() > kPalette.size()) text += peakLabels(data);
   if (data.equilibriumThickness) {
     text += equilibriumLine(*data.equilibriumThickness);
     clauses.push_back(equilibriumKeyEntry(*data.equilibriumThickness));
   }
   return {"fractions", text + plotCommand(clauses)};
+}
+
+// The empirical equilibrium mean charges: the band they span shaded behind the curves, and each
+// formula's value as a grey dashed line named in the key (the lines keep the band in the y range).
+std::string empiricalBand(const std::vector<EmpiricalLine>& formulas, std::vector<std::string>& clauses) {
+  if (formulas.empty()) return "";
+  const auto [lowest, highest] = std::minmax_element(formulas.begin(), formulas.end(), [](const auto& a, const auto& b) {
+    return a.meanCharge < b.meanCharge;
+  });
+  for (size_t i = 0; i < formulas.size(); ++i) {
+    clauses.push_back(fixedText(formulas[i].meanCharge) + " with lines " + kEmpiricalGrey + " dt " +
+                      std::to_string(4 + i) + " lw 1.5 title " +
+                      gnuplotString("empirical: " + literalText(formulas[i].name) + ", " +
+                                    fixedText(formulas[i].meanCharge, 2)));
+  }
+  return "set object 1 rect from graph 0, first " + fixedText(lowest->meanCharge) + " to graph 1, first " +
+         fixedText(highest->meanCharge) + " behind fc rgb '#606060' fs transparent solid 0.15 noborder\n";
 }
 
 PictureScript meanChargeScript(const Drawing& drawing) {
@@ -147,6 +207,7 @@ PictureScript meanChargeScript(const Drawing& drawing) {
                       gnuplotString("equilibrium Qm out = " + fixedText(data.exitQmean, 2)));
     clauses.push_back(equilibriumKeyEntry(*data.equilibriumThickness));
   }
+  text += empiricalBand(data.empirical, clauses);
   return {"mean_charge", text + plotCommand(clauses)};
 }
 
@@ -170,7 +231,8 @@ std::string configurationTitle(const std::string& column) {
 // The configurations in palette colours, their sum (the table's last column) in black.
 PictureScript configurationsScript(const Drawing& drawing) {
   const std::vector<std::string>& columns = drawing.data.configurations;
-  const std::string text = preamble(drawing, "configurations", "few-electron configurations after the target",
+  const std::string text = preamble(drawing, "configurations",
+                                    "K and L shells after the target (n = 1, 2 electrons; n = 3 not counted)",
                                     "configurations.csv") +
                            logThicknessAxis(drawing.data) + "set ylabel 'fraction (%)'\nset yrange [0:*]\n";
   std::vector<std::string> clauses;

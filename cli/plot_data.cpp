@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/validity.h"
+
 namespace {
 
 using nlohmann::json;
@@ -66,7 +68,8 @@ const json* member(const json& root, const std::string& path) {
 // Reads the values of summary.json; the first missing or mistyped key becomes the error.
 class SummaryValues {
  public:
-  explicit SummaryValues(const json& root) : root_(root) {}
+  // `prefix` names where `root` lies in summary.json ("empirical.formulas[0].").
+  explicit SummaryValues(const json& root, std::string prefix = "") : root_(root), prefix_(std::move(prefix)) {}
 
   float number(const std::string& path) {
     const json* value = member(root_, path);
@@ -86,6 +89,38 @@ class SummaryValues {
     if (value != nullptr && value->is_null()) return std::nullopt;
     return number(path);
   }
+  // The texts of an array of strings; none when the key is absent (a folder of an earlier version).
+  std::vector<std::string> textsOrNone(const std::string& path) {
+    std::vector<std::string> texts;
+    const json* value = member(root_, path);
+    if (value == nullptr) return texts;
+    if (!value->is_array()) {
+      fail(path, value, "an array of strings");
+      return texts;
+    }
+    for (const json& text : *value) {
+      if (!text.is_string()) {
+        fail(path, &text, "a string");
+        return texts;
+      }
+      texts.push_back(text.get<std::string>());
+    }
+    return texts;
+  }
+  // The objects of an array at the path; none when the key is absent.
+  std::vector<SummaryValues> objectsOrNone(const std::string& path) {
+    std::vector<SummaryValues> objects;
+    const json* value = member(root_, path);
+    if (value == nullptr) return objects;
+    if (!value->is_array()) {
+      fail(path, value, "an array");
+      return objects;
+    }
+    for (const json& object : *value) {
+      objects.emplace_back(object, path + "[" + std::to_string(objects.size()) + "].");
+    }
+    return objects;
+  }
   // True unless the key is absent, null or false.
   bool switchedOn(const std::string& path) const {
     const json* value = member(root_, path);
@@ -96,11 +131,12 @@ class SummaryValues {
  private:
   void fail(const std::string& path, const json* found, const char* expected) {
     if (!error_.empty()) return;
-    error_ = "summary.json: " + path + (found == nullptr ? " is missing" : " is " + found->dump()) +
+    error_ = "summary.json: " + prefix_ + path + (found == nullptr ? " is missing" : " is " + found->dump()) +
              "; expected " + expected;
   }
 
   const json& root_;
+  std::string prefix_;
   std::string error_;
 };
 
@@ -118,6 +154,11 @@ PlotDataReading readSummary(const std::string& text) {
   data.stopping = values.switchedOn("inputs.stopping");
   data.equilibriumThickness = values.numberOrNull("equilibrium.thickness_ug_cm2");
   data.exitQmean = values.number("exit.qmean");
+  for (const std::string& warning : values.textsOrNone("warnings")) data.warnings.push_back(warningHeadline(warning));
+  for (SummaryValues& formula : values.objectsOrNone("empirical.formulas")) {
+    data.empirical.push_back({formula.text("name"), formula.number("qmean")});
+    if (!formula.error().empty()) return {std::nullopt, formula.error()};
+  }
   if (!values.error().empty()) return {std::nullopt, values.error()};
   return {data, ""};
 }
@@ -137,9 +178,12 @@ std::string addFractions(const CsvTable& table, PlotData& data) {
   for (size_t column = 0; column < table.columns.size(); ++column) {
     const std::optional<int32_t> charge = chargeOfColumn(table.columns[column]);
     if (!charge) continue;
-    const bool aboveThreshold = std::any_of(table.rows.begin(), table.rows.end(),
-                                            [column](const auto& row) { return row[column] > kCurveThreshold; });
-    if (aboveThreshold) data.chargeStates.push_back(*charge);
+    const auto peak = std::max_element(table.rows.begin(), table.rows.end(),
+                                       [column](const auto& a, const auto& b) { return a[column] < b[column]; });
+    if (peak != table.rows.end() && (*peak)[column] > kCurveThreshold) {
+      data.chargeStates.push_back(*charge);
+      data.chargePeaks.push_back({(*peak)[thickness], (*peak)[column]});
+    }
   }
   if (data.chargeStates.empty()) return "fractions.csv has no charge-state column above 1 %";
   return "";

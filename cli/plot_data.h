@@ -1,6 +1,6 @@
 #pragma once
-// What the pictures of a run need from its output folder: the run's description and its
-// equilibrium from summary.json, the charge states worth a curve and the first output thickness
+// What the pictures of a run need from its output folder: the run's description, its
+// equilibrium, the headlines of its warnings and the empirical mean charges from summary.json, the charge states worth a curve and the first output thickness
 // from fractions.csv, and the configuration columns of configurations.csv.
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +14,18 @@ struct CsvTable {
   std::vector<std::vector<float>> rows;  // one value per column
 };
 
+// Where a curve has its largest value.
+struct CurvePeak {
+  float thickness = 0.0f;  // µg/cm²
+  float value = 0.0f;
+};
+
+// One fitted equilibrium mean charge of summary.json's empirical formulas.
+struct EmpiricalLine {
+  std::string name;
+  float meanCharge = 0.0f;
+};
+
 struct PlotData {
   std::string projectile;                     // element symbol
   float incidentCharge = 0.0f;
@@ -25,6 +37,9 @@ struct PlotData {
   float exitQmean = 0.0f;                     // mean charge of the exit distribution
   float firstThickness = 0.0f;                // µg/cm², the first positive output thickness
   std::vector<int32_t> chargeStates;          // charges above 1 % somewhere, in column order
+  std::vector<CurvePeak> chargePeaks;         // the largest fraction of each of chargeStates
+  std::vector<std::string> warnings;          // the headlines of summary.json's warnings
+  std::vector<EmpiricalLine> empirical;       // the fitted equilibrium mean charges, when summary.json has them
   std::vector<std::string> configurations;    // columns of configurations.csv after the thickness
 };
 
