@@ -1,7 +1,7 @@
 # Fails when a folder includes a header of a folder it may not use. The layers, bottom first:
 # text, numerics, kinetics, ionization, crosssections, empirical (standard library only), input,
-# then setup and driver, then the command line's and the Python module's library layers case and
-# analysis, then cli;
+# then setup and driver, then the command line's and the Python module's library layers case
+# and analysis, then cli;
 # a folder may use the folders listed for it, and its own.
 set(allowed_text "")
 set(allowed_numerics text)
