@@ -26,9 +26,10 @@ std::string empiricalBandWarning(double modelMean, int32_t incidentCharge, bool 
       modelWarned ? "trust the empirical formulas here: the model leaves out what the warnings before this one name"
                   : "trust the model here: its subshell rates hold for fast ions with few electrons, where the "
                     "formulas, fitted to the mean charges of all ions, scatter by more";
-  const std::string what = equilibriumReached ? "the model's equilibrium mean charge "
-                                              : "the model's mean charge after the target, on its way to equilibrium, ";
-  return what + fixedText(modelMean, 2) + " lies " + fixedText(farAbove ? above : below, 2) +
+  const std::string what = equilibriumReached ? "the model's equilibrium mean charge " + fixedText(modelMean, 2)
+                                              : "the model's mean charge after the target " + fixedText(modelMean, 2) +
+                                                    " (still on its way to equilibrium)";
+  return what + " lies " + fixedText(farAbove ? above : below, 2) +
          (farAbove ? " above" : " below") + " the empirical band " + fixedText(band->lowest, 2) + " to " +
          fixedText(band->highest, 2) + " at " + fixedText(comparison.energy, 3) + " MeV/u: " + trust;
 }

@@ -12,6 +12,7 @@
 #include "cli/plots.h"
 #include "cli/run_command.h"
 #include "cli/scan.h"
+#include "cli/scan_plots.h"
 #include "analysis/summary.h"
 #include "case/strings.h"
 #include "input/exit_status.h"
@@ -36,10 +37,15 @@ int initCommand(const std::string& path) {
   return kExitSuccess;
 }
 
-// `korvel plot DIR`: the pictures of an existing output folder, without calculating.
+// `korvel plot DIR`: the pictures of an existing output folder, without calculating: those of a
+// run, or of a scan (its scan.csv and scan.json, as a merged scan has them) when the folder has
+// a scan.csv and no summary.json.
 int plotCommand(const std::string& folder, const std::vector<std::string>& formats) {
   const char* path = std::getenv("PATH");
-  const PlotOutcome plots = drawPlots(folder, plotRequest(formats), path ? path : "");
+  const bool scan = std::filesystem::exists(std::filesystem::path(folder) / "scan.csv") &&
+                    !std::filesystem::exists(std::filesystem::path(folder) / "summary.json");
+  const PlotOutcome plots = scan ? drawScanPlots(folder, plotRequest(formats), path ? path : "")
+                                 : drawPlots(folder, plotRequest(formats), path ? path : "");
   if (plots.status != PlotStatus::Drawn) {
     std::cerr << "korvel plot: " << plots.message << "\n";
     return kExitFileError;

@@ -17,26 +17,6 @@ using nlohmann::json;
 // A charge state gets a curve when its fraction exceeds this somewhere, in percent.
 constexpr float kCurveThreshold = 1.0f;
 
-std::optional<std::string> fileText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) return std::nullopt;
-  return text.str();
-}
-
-std::vector<std::string> splitFields(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (size_t comma = line.find(','); comma != std::string::npos; comma = line.find(',', start)) {
-    fields.push_back(line.substr(start, comma - start));
-    start = comma + 1;
-  }
-  fields.push_back(line.substr(start));
-  return fields;
-}
-
 std::optional<float> parseFloat(const std::string& field) {
   float value = 0.0f;
   const char* end = field.data() + field.size();
@@ -209,16 +189,44 @@ std::string addTable(const std::filesystem::path& folder, const std::string& nam
 
 }  // namespace
 
+std::optional<std::string> fileText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) return std::nullopt;
+  return text.str();
+}
+
+std::vector<std::string> csvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
 CsvReading parseCsv(const std::string& text, const std::string& name) {
   std::istringstream lines(text);
   std::string line;
   if (std::getline(lines, line) && !line.empty() && line.back() == '\r') line.pop_back();
   if (line.empty()) return {std::nullopt, name + " has no header line"};
-  CsvTable table{splitFields(line), {}};
+  CsvTable table{csvFields(line), {}};
   for (int32_t number = 2; std::getline(lines, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
-    const std::vector<std::string> fields = splitFields(line);
+    const std::vector<std::string> fields = csvFields(line);
     const std::string where = name + " line " + std::to_string(number);
     if (fields.size() != table.columns.size()) {
       return {std::nullopt, where + " has " + std::to_string(fields.size()) + " fields, the header " +

@@ -60,5 +60,12 @@ struct CsvReading {
 };
 CsvReading parseCsv(const std::string& text, const std::string& name);
 
+// The whole text of a file; none when it cannot be read.
+std::optional<std::string> fileText(const std::filesystem::path& path);
+
+// The fields of a CSV line: separated by commas, a field in double quotes may hold commas and
+// doubled quotes.
+std::vector<std::string> csvFields(const std::string& line);
+
 // The charge of a fraction column ("q18" -> 18, "q-2" -> -2); none for any other column.
 std::optional<int32_t> chargeOfColumn(const std::string& column);

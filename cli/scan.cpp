@@ -13,13 +13,12 @@
 #include <sstream>
 #include <thread>
 
-#include "case/elements.h"
-#include "cli/gnuplot_script.h"
 #include "cli/output_folder.h"
 #include "cli/run_command.h"
 #include "cli/scan_plots.h"
 #include "case/strings.h"
 #include "analysis/summary_json.h"
+#include "analysis/validity.h"
 #include "input/exit_status.h"
 
 namespace {
@@ -85,7 +84,7 @@ std::string tableHeader(const ScanPlan& plan) {
   for (const ScanAxis& axis : plan.axes) header += std::string(",") + axisColumn(axis.kind);
   header += ",status,final_energy_MeV_u,qmean_out,width,equilibrium_ug_cm2,dominant_charge,dominant_fraction";
   if (plan.best) header += ",best_thickness_ug_cm2,best_fraction";
-  return header + ",message\n";
+  return header + ",empirical_qmean_lowest,empirical_qmean_highest,warnings,message\n";
 }
 
 std::string tableRow(const ScanPlan& plan, const ScanPoint& point, const PointResult& result) {
@@ -100,8 +99,14 @@ std::string tableRow(const ScanPlan& plan, const ScanPoint& point, const PointRe
            (s.equilibrium.thickness ? shortestText(*s.equilibrium.thickness) : "") + "," +
            std::to_string(dominant.charge) + "," + shortestText(dominant.fraction);
     if (plan.best) row += "," + shortestText(s.best->thickness) + "," + shortestText(s.best->fraction);
+    const std::optional<ChargeBand>& band = s.empirical.charges.band;
+    row += band ? "," + shortestText(static_cast<float>(band->lowest)) + "," + shortestText(static_cast<float>(band->highest))
+                : ",,";
+    std::string headlines;
+    for (const std::string& warning : s.warnings) headlines += (headlines.empty() ? "" : "; ") + warningHeadline(warning);
+    row += "," + csvText(headlines);
   } else {
-    row += ",,,,,,";
+    row += ",,,,,,,,,";
     if (plan.best) row += ",,";
   }
   return row + "," + csvText(result.message) + "\n";
@@ -135,6 +140,8 @@ Json pointJson(const ScanPlan& plan, const ScanPoint& point, const PointResult& 
                       {"thickness_ug_cm2", jsonNumber(s.best->thickness)},
                       {"fraction", jsonNumber(s.best->fraction)}};
     }
+    json["empirical"] = empiricalJson(s.empirical);
+    json["warnings"] = s.warnings;
   }
   if (result.inputs) json["inputs"] = inputsJson(*result.inputs);
   return json;
@@ -226,19 +233,6 @@ std::vector<PointResult> runPoints(const CaseSettings& base, const ScanPlan& pla
   for (std::thread& thread : threads) thread.join();
   if (progress) err << "\r" << std::string(60, ' ') << "\r" << std::flush;
   return results;
-}
-
-// The pictures the results have data for; the projectile is common to every point.
-ScanPictures scanPictures(const std::vector<PointResult>& results, std::optional<int32_t> best) {
-  ScanPictures pictures;
-  for (const PointResult& result : results) {
-    if (!result.summary) continue;
-    pictures.subject = literalText(elementByZ(result.inputs->projectile.Z)->symbol) + ": ";
-    pictures.meanCharge = true;
-    pictures.equilibrium = pictures.equilibrium || result.summary->equilibrium.thickness.has_value();
-    pictures.best = best;
-  }
-  return pictures;
 }
 
 int refuse(std::ostream& err, const char* command, const Problem& problem) {
@@ -333,8 +327,7 @@ int scanCommand(const ScanOptions& options, std::ostream& out, std::ostream& err
   }
   if (!options.run.plotFormats.empty()) {
     const char* path = std::getenv("PATH");
-    const PlotOutcome plots = drawScanPlots(folder, plan.axes, scanPictures(results, plan.best),
-                                            plotRequest(options.run.plotFormats), path ? path : "");
+    const PlotOutcome plots = drawScanPlots(folder, plotRequest(options.run.plotFormats), path ? path : "");
     if (plots.status != PlotStatus::Drawn) err << "korvel scan: warning: no pictures: " << plots.message << "\n";
   }
   if (failed > 0) {

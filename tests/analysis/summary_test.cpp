@@ -6,6 +6,7 @@
 
 #include "analysis/empirical_comparison.h"
 #include "analysis/validity.h"
+#include "case/strings.h"
 #include "tests/support/outcome.h"
 #include "tests/support/run_fixtures.h"
 
@@ -229,7 +230,8 @@ TEST(EmpiricalComparison, WarnsWhenTheModelLiesOutsideTheBandAndSaysWhichToTrust
   EXPECT_EQ(comparison.charges.estimates.size(), 2u);  // a solid's fit and the carbon foils'
   EXPECT_EQ(empiricalBandWarning(highest + 0.4, 64, true, comparison, false), "");
   EXPECT_EQ(empiricalBandWarning(highest + 0.6, 64, false, comparison, false).rfind(
-                "the model's mean charge after the target, on its way to equilibrium, ", 0), 0u);
+                "the model's mean charge after the target " + fixedText(highest + 0.6, 2) +
+                " (still on its way to equilibrium) lies 0.60 above", 0), 0u);
   EXPECT_EQ(empiricalBandWarning(highest + 0.6, 90, false, comparison, false), "") << "still falling towards the band";
   const std::string trustFormulas = empiricalBandWarning(highest + 10.0, 64, true, comparison, true);
   EXPECT_NE(trustFormulas.find("lies 10.00 above the empirical band"), std::string::npos) << trustFormulas;
