@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "case/case_file.h"
@@ -101,9 +102,18 @@ TEST(CaseFile, TheTemplateHoldsEveryKeyAndReadsAsTheShippedCaseWithItsDefaults) 
   EXPECT_EQ(inputsOf(settingsOf(text)), minimalInputs());
   for (const char* key : {"element", "z = 36", "charge", "mass", "energy", "density", "thickness", "min", "max",
                           "relative", "absolute", "points", "table", "\"3p -> 3d excitation\" = 1.0", "classic",
-                          "full_report"}) {
+                          "full_report", "# [scan]"}) {
     EXPECT_NE(text.find(key), std::string::npos) << key;
   }
+  // The scan's axes close the template, commented out; uncommented they read as a scan.
+  std::istringstream lines(text.substr(text.find("# [scan]")));
+  std::string scan;
+  for (std::string line; std::getline(lines, line);) scan += line.substr(2) + "\n";
+  const CaseSettings axes = settingsOf(scan);
+  ASSERT_TRUE(axes.scan.energy && axes.scan.target && axes.scan.charge && axes.scan.thickness) << scan;
+  EXPECT_EQ(axes.scan.energy->value, "10,20,50");
+  EXPECT_EQ(axes.scan.target->value, "C,Al,Au");
+  EXPECT_EQ(axes.scan.charge->value, "24:28");
 }
 
 // An option replaces the file's value; naming another element drops the file's mass and
