@@ -372,3 +372,22 @@ TEST_F(CommandLine, ARunOutsideTheModelsRangeSaysSoWhereverItsResultsAreRead) {
   ASSERT_EQ(xenon.status, 0) << xenon.err;
   EXPECT_EQ(xenon.out.find("Warning"), std::string::npos) << xenon.out;
 }
+
+// README's quick start after `cmake --install` under a prefix of the user's: the installed korvel
+// runs the installed example case, and the classic program the installed parameter file.
+TEST_F(CommandLine, TheInstalledProgramsRunTheQuickStart) {
+  const std::string install = "cmake --install '" KORVEL_BINARY_DIR "' --prefix '" + (folder_ / "prefix").string() +
+                              "' > install.log 2>&1";
+  ASSERT_EQ(std::system(("cd '" + folder_.string() + "' && " + install).c_str()), 0) << readBytes(folder_ / "install.log");
+  const std::string prefix = (folder_ / "prefix").string();
+  const std::string run = "cd '" + folder_.string() + "' && PATH='" + prefix + "/bin':\"$PATH\" korvel run '" + prefix +
+                          "/share/korvel/examples/kr26.toml' --best 34 > out 2> err";
+  ASSERT_EQ(std::system(run.c_str()), 0) << readBytes(folder_ / "err");
+  EXPECT_NE(readBytes(folder_ / "out").find("Best thickness for 34+: 420 µg/cm² (76.17 %)\n"), std::string::npos)
+      << readBytes(folder_ / "out");
+  fs::create_directory(folder_ / "run");
+  fs::copy_file(folder_ / "prefix/share/korvel/ruziri.dat", folder_ / "run/ruziri.dat");
+  const std::string classic = "cd '" + (folder_ / "run").string() + "' && '" + prefix + "/bin/korvel' < /dev/null > out";
+  EXPECT_EQ(std::system(classic.c_str()), 0);
+  EXPECT_TRUE(fs::exists(folder_ / "run/KOR06.PRN"));
+}
