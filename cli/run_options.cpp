@@ -95,11 +95,11 @@ void addRunOptions(CLI::App& run, RunOptions& options) {
   run.add_option("--density", options.density, "Target density in g/cm³ (default: the element's solid density)")
       ->check(numberOf("the target density in g/cm³, a number such as 2.25"));
   run.add_option("--thickness", options.thickness, "Target thickness in mg/cm²")
-      ->check(numberOf("the target thickness in mg/cm², a number such as 0.02 for 20 µg/cm²"));
+      ->check(numberOf("a number in mg/cm², such as 0.02 for 20 µg/cm²"));
   run.add_option("--min-step", options.minStep, "Smallest thickness step in µg/cm² (default 1)")
-      ->check(numberOf("the smallest thickness step in µg/cm², a number"));
+      ->check(numberOf("a number in µg/cm²"));
   run.add_option("--max-step", options.maxStep, "Largest thickness step in µg/cm² (default 1000)")
-      ->check(numberOf("the largest thickness step in µg/cm², a number"));
+      ->check(numberOf("a number in µg/cm²"));
   run.add_option("--relative-tolerance", options.relative, "Relative tolerance erel of the populations (default 1e-4)")
       ->check(numberOf("the relative tolerance erel, a number such as 1e-4"));
   run.add_option("--absolute-tolerance", options.absolute, "Absolute threshold erabs of the populations (default 1e-7)")

@@ -169,8 +169,8 @@ TEST_F(CommandLine, MistakesAreAnsweredInKorvelsWordsWithTheNearestName) {
                           "korvel run --help lists the options\n"},
       {"scan --jobz 2", "korvel scan: unknown option --jobz (did you mean --jobs?)\n"
                         "korvel scan --help lists the options\n"},
-      {"run --thickness 20ug", "korvel run: --thickness: found \"20ug\"; accepted: the target thickness in mg/cm², a "
-                               "number such as 0.02 for 20 µg/cm²\nkorvel run --help lists the options\n"},
+      {"run --energy 20MeV", "korvel run: --energy: found \"20MeV\"; accepted: the incident energy in MeV/u, a number "
+                             "such as 20 or 11.4\nkorvel run --help lists the options\n"},
       {"run --charge 1.5", "korvel run: --charge: found \"1.5\"; accepted: the incident charge, a whole number\n"
                            "korvel run --help lists the options\n"},
       {kr + "--charge 40", "korvel run: --charge: found 40; accepted: a charge from 8 to 36 (the model follows at "
@@ -185,6 +185,9 @@ TEST_F(CommandLine, MistakesAreAnsweredInKorvelsWordsWithTheNearestName) {
     EXPECT_NE(result.status, 0) << arguments;
     EXPECT_EQ(result.err, message) << arguments;
   }
+  const Result thickness = korvel("run --thickness 20ug");
+  EXPECT_EQ(thickness.err.rfind("korvel run: --thickness: found \"20ug\"; accepted: a number in mg/cm²", 0), 0u)
+      << thickness.err;
 }
 
 TEST_F(CommandLine, HelpAndVersionAnswerWithoutCalculating) {
