@@ -16,7 +16,9 @@ constexpr std::array<const char*, 10> kPalette = {"#1f77b4", "#ff7f0e", "#2ca02c
                                                   "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
 constexpr const char* kBlackDashed = "lc rgb 'black' dt 2 lw 1.5";
 constexpr float kLabelledPeak = 5.0f;  // percent: the curves whose maximum gets the charge as a label
+constexpr const char* kEmpiricalGreyRgb = "#606060";
 constexpr const char* kEmpiricalGrey = "lc rgb '#606060'";
+constexpr const char* kWarningRed = "#c00000";
 constexpr const char* kThickness = "thickness_ug_cm2";
 constexpr const char* kThicknessLabel = "set xlabel 'target thickness (µg/cm^2)'\n";
 
@@ -75,26 +77,34 @@ std::string terminal(PictureFormat format, PictureSize size) {
   return "pdfcairo size " + inches(size.width) + "," + inches(size.height) + " enhanced font 'Sans,12'";
 }
 
-// Red lines under the picture, one per warning headline, below a line that says the results lie
-// outside the model's range; nothing without warnings.
-std::string warningNote(const std::vector<std::string>& headlines) {
-  if (headlines.empty()) return "";
-  std::vector<std::string> lines = {"Outside the model's range (summary.json has the warnings in full):"};
-  for (const std::string& headline : headlines) lines.push_back("  " + headline);
+// A line of text under a picture, in its colour.
+struct NoteLine {
+  std::string text;
+  const char* colour;
+};
+
+// The lines under a picture, the bottom margin widened to hold them; nothing without lines.
+std::string bottomNote(const std::vector<NoteLine>& lines) {
+  if (lines.empty()) return "";
   std::string text = "set bmargin " + std::to_string(lines.size() + 4) + "\n";
   for (size_t i = 0; i < lines.size(); ++i) {
-    text += "set label " + gnuplotString(literalText(lines[i])) + " at character 1, character " +
-            std::to_string(lines.size() - i) + " left front textcolor rgb '#c00000' font ',10'\n";
+    text += "set label " + gnuplotString(literalText(lines[i].text)) + " at character 1, character " +
+            std::to_string(lines.size() - i) + " left front textcolor rgb '" + lines[i].colour + "' font ',10'\n";
   }
   return text;
 }
 
-// The header of one run's picture, with the note of its warnings.
+// The header of one run's picture. Under it: `notes`, and in red, when the run has warnings, a
+// line saying that the results lie outside the model's range and one per warning headline.
 std::string preamble(const Drawing& drawing, const std::string& name, const std::string& what,
-                     const std::string& table) {
+                     const std::string& table, std::vector<NoteLine> notes = {}) {
+  if (!drawing.data.warnings.empty()) {
+    notes.push_back({"Outside the model's range (summary.json has the warnings in full):", kWarningRed});
+    for (const std::string& headline : drawing.data.warnings) notes.push_back({"  " + headline, kWarningRed});
+  }
   return scriptHeader(name, "A picture of a korvel run: " + what + " against target thickness, from " + table + ".",
                       runSubject(drawing.data) + ": " + what, drawing.defaultFormat, drawing.size) +
-         warningNote(drawing.data.warnings);
+         bottomNote(notes);
 }
 
 // Logarithmic, from the first output thickness to the target thickness.
@@ -175,26 +185,37 @@ PictureScript fractionsScript(const Drawing& drawing) {
   return {"fractions", text + plotCommand(clauses)};
 }
 
-// The empirical equilibrium mean charges: the band they span shaded behind the curves, and each
-// formula's value as a grey dashed line named in the key (the lines keep the band in the y range).
+// The empirical equilibrium mean charges: the band they span shaded behind the curves between two
+// grey dashed lines (which keep it in the y range), named in the key; each formula's value in a
+// note under the picture.
 std::string empiricalBand(const std::vector<EmpiricalLine>& formulas, std::vector<std::string>& clauses) {
   if (formulas.empty()) return "";
   const auto [lowest, highest] = std::minmax_element(formulas.begin(), formulas.end(), [](const auto& a, const auto& b) {
     return a.meanCharge < b.meanCharge;
   });
+  const std::string low = fixedText(lowest->meanCharge), high = fixedText(highest->meanCharge);
+  clauses.push_back(low + " with lines " + kEmpiricalGrey + " dt 4 lw 1.5 title " +
+                    gnuplotString("empirical equilibrium, " + fixedText(lowest->meanCharge, 2) + " to " +
+                                  fixedText(highest->meanCharge, 2)));
+  clauses.push_back(high + " with lines " + kEmpiricalGrey + " dt 4 lw 1.5 notitle");
+  return "set object 1 rect from graph 0, first " + low + " to graph 1, first " + high +
+         " behind fc rgb '#606060' fs transparent solid 0.15 noborder\n";
+}
+
+// "empirical equilibrium mean charges: Schiwietz-Grande 2001, solids 34.36; …".
+std::vector<NoteLine> empiricalNote(const std::vector<EmpiricalLine>& formulas) {
+  if (formulas.empty()) return {};
+  std::string text = "empirical equilibrium mean charges:";
   for (size_t i = 0; i < formulas.size(); ++i) {
-    clauses.push_back(fixedText(formulas[i].meanCharge) + " with lines " + kEmpiricalGrey + " dt " +
-                      std::to_string(4 + i) + " lw 1.5 title " +
-                      gnuplotString("empirical: " + literalText(formulas[i].name) + ", " +
-                                    fixedText(formulas[i].meanCharge, 2)));
+    text += (i == 0 ? " " : "; ") + formulas[i].name + " " + fixedText(formulas[i].meanCharge, 2);
   }
-  return "set object 1 rect from graph 0, first " + fixedText(lowest->meanCharge) + " to graph 1, first " +
-         fixedText(highest->meanCharge) + " behind fc rgb '#606060' fs transparent solid 0.15 noborder\n";
+  return {{text, kEmpiricalGreyRgb}};
 }
 
 PictureScript meanChargeScript(const Drawing& drawing) {
   const PlotData& data = drawing.data;
-  std::string text = preamble(drawing, "mean_charge", "mean charge", "fractions.csv") + logThicknessAxis(data) +
+  std::string text = preamble(drawing, "mean_charge", "mean charge", "fractions.csv", empiricalNote(data.empirical)) +
+                     logThicknessAxis(data) +
                      "set ylabel 'mean charge'\n";
   std::vector<std::string> clauses = {
       "'fractions.csv' using 'thickness_ug_cm2':(column('qmean_out') - column('width')):(column('qmean_out') + "

@@ -72,6 +72,7 @@ TEST(PictureScripts, WithoutEnergyLossOrEquilibriumDrawNeitherEnergyNorEquilibri
   PlotData data = argonRun();
   data.stopping = false;
   data.equilibriumThickness.reset();
+  data.empirical.clear();
   const std::vector<PictureScript> scripts = pictureScripts(data, PictureFormat::Svg, PictureSize{640, 480});
   ASSERT_EQ(namesOf(scripts), (std::vector<std::string>{"fractions", "mean_charge", "configurations"}));
   for (const PictureScript& script : scripts) {
@@ -109,6 +110,7 @@ TEST(PictureScripts, ManyCurvesRepeatThePaletteDashedAndTheLargestAreLabelledAtT
 // A run outside the model's range says so under every picture, one line per warning headline.
 TEST(PictureScripts, ARunOutsideTheModelsRangeSaysSoInEveryPicture) {
   PlotData data = argonRun();
+  data.empirical.clear();
   data.warnings = {"ZP/v = 4.33 at 11.400 MeV/u exceeds 2", "the 28-electron limit moves the fractions by about 0.3 "
                                                              "percentage points"};
   for (const PictureScript& script : pictureScripts(data, PictureFormat::Png, PictureSize{})) {
