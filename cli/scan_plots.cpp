@@ -257,13 +257,13 @@ std::vector<PictureScript> scanScripts(const ScanPlotData& data, PictureFormat d
     if (&axis != x && x != nullptr && curves == nullptr) curves = &axis;
   }
   std::vector<Quantity> quantities;
-  if (data.completed) quantities.push_back({"scan_qmean", "qmean_out", "mean charge after the target", false});
+  if (data.completed) quantities.push_back({kScanPictureNames[0], "qmean_out", "mean charge after the target", false});
   if (data.equilibrium) {
-    quantities.push_back({"scan_equilibrium", "equilibrium_ug_cm2", "equilibrium thickness (µg/cm^2)", true});
+    quantities.push_back({kScanPictureNames[1], "equilibrium_ug_cm2", "equilibrium thickness (µg/cm^2)", true});
   }
   if (data.best && data.completed) {
     quantities.push_back(
-        {"scan_best", "best_fraction", "largest fraction of charge " + std::to_string(*data.best) + "+ (%)", false});
+        {kScanPictureNames[2], "best_fraction", "largest fraction of charge " + std::to_string(*data.best) + "+ (%)", false});
   }
   std::vector<PictureScript> scripts;
   for (const Quantity& quantity : quantities) {

@@ -34,6 +34,9 @@ struct ScanPlotDataReading {
 // Reads scan.csv and scan.json of a scan's folder.
 ScanPlotDataReading readScanPlotData(const std::filesystem::path& folder);
 
+// The names of the scan's pictures (their scripts add .gp, the pictures the format's extension).
+inline constexpr const char* kScanPictureNames[] = {"scan_qmean", "scan_equilibrium", "scan_best"};
+
 // The scripts of the scan's pictures: scan_qmean, scan_equilibrium, scan_best.
 std::vector<PictureScript> scanScripts(const ScanPlotData& data, PictureFormat defaultFormat, PictureSize size);
 
