@@ -18,7 +18,6 @@ constexpr const char* kBlackDashed = "lc rgb 'black' dt 2 lw 1.5";
 constexpr float kLabelledPeak = 5.0f;  // percent: the curves whose maximum gets the charge as a label
 constexpr const char* kEmpiricalGreyRgb = "#606060";
 constexpr const char* kEmpiricalGrey = "lc rgb '#606060'";
-constexpr const char* kWarningRed = "#c00000";
 constexpr const char* kThickness = "thickness_ug_cm2";
 constexpr const char* kThicknessLabel = "set xlabel 'target thickness (µg/cm^2)'\n";
 
@@ -77,30 +76,13 @@ std::string terminal(PictureFormat format, PictureSize size) {
   return "pdfcairo size " + inches(size.width) + "," + inches(size.height) + " enhanced font 'Sans,12'";
 }
 
-// A line of text under a picture, in its colour.
-struct NoteLine {
-  std::string text;
-  const char* colour;
-};
-
-// The lines under a picture, the bottom margin widened to hold them; nothing without lines.
-std::string bottomNote(const std::vector<NoteLine>& lines) {
-  if (lines.empty()) return "";
-  std::string text = "set bmargin " + std::to_string(lines.size() + 4) + "\n";
-  for (size_t i = 0; i < lines.size(); ++i) {
-    text += "set label " + gnuplotString(literalText(lines[i].text)) + " at character 1, character " +
-            std::to_string(lines.size() - i) + " left front textcolor rgb '" + lines[i].colour + "' font ',10'\n";
-  }
-  return text;
-}
-
 // The header of one run's picture. Under it: `notes`, and in red, when the run has warnings, a
 // line saying that the results lie outside the model's range and one per warning headline.
 std::string preamble(const Drawing& drawing, const std::string& name, const std::string& what,
                      const std::string& table, std::vector<NoteLine> notes = {}) {
   if (!drawing.data.warnings.empty()) {
-    notes.push_back({"Outside the model's range (summary.json has the warnings in full):", kWarningRed});
-    for (const std::string& headline : drawing.data.warnings) notes.push_back({"  " + headline, kWarningRed});
+    notes.push_back({"Outside the model's range (summary.json has the warnings in full):", kWarningColour});
+    for (const std::string& headline : drawing.data.warnings) notes.push_back({"  " + headline, kWarningColour});
   }
   return scriptHeader(name, "A picture of a korvel run: " + what + " against target thickness, from " + table + ".",
                       runSubject(drawing.data) + ": " + what, drawing.defaultFormat, drawing.size) +
@@ -335,6 +317,16 @@ std::string scriptHeader(const std::string& name, const std::string& description
           "set grid xtics mxtics ytics lt 1 lc rgb '#d0d0d0' lw 1, lt 1 lc rgb '#ececec' lw 1\n"
           "set key outside right top vertical Left reverse samplen 2\n"
           "set title " + gnuplotString(title) + "\n";
+  return text;
+}
+
+std::string bottomNote(const std::vector<NoteLine>& lines) {
+  if (lines.empty()) return "";
+  std::string text = "set bmargin " + std::to_string(lines.size() + 4) + "\n";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    text += "set label " + gnuplotString(literalText(lines[i].text)) + " at character 1, character " +
+            std::to_string(lines.size() - i) + " left front textcolor rgb '" + lines[i].colour + "' font ',10'\n";
+  }
   return text;
 }
 

@@ -11,8 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kWarningColour = "#c00000";
-
 // The quantity of one picture: its scan.csv column, its axis label and its file name.
 struct Quantity {
   const char* name;
@@ -163,22 +161,18 @@ std::string flaggedValue(const char* column) {
 // Red lines under the picture: how many points failed (gaps) and lie outside the model's range
 // (ringed); nothing when neither.
 std::string scanNote(const ScanPlotData& data) {
-  std::vector<std::string> lines;
+  std::vector<NoteLine> lines;
   if (data.failed > 0) {
-    lines.push_back(std::to_string(data.failed) + " of " + std::to_string(data.points) +
-                    " points failed: gaps in the curves (their status and message are in scan.csv)");
+    lines.push_back({std::to_string(data.failed) + " of " + std::to_string(data.points) +
+                         " points failed: gaps in the curves (their status and message are in scan.csv)",
+                     kWarningColour});
   }
   if (data.outsideRange > 0) {
-    lines.push_back(std::to_string(data.outsideRange) + " of " + std::to_string(data.points) +
-                    " points lie outside the model's range: ringed (their warnings are in scan.csv)");
+    lines.push_back({std::to_string(data.outsideRange) + " of " + std::to_string(data.points) +
+                         " points lie outside the model's range: ringed (their warnings are in scan.csv)",
+                     kWarningColour});
   }
-  if (lines.empty()) return "";
-  std::string text = "set bmargin " + std::to_string(lines.size() + 4) + "\n";
-  for (size_t i = 0; i < lines.size(); ++i) {
-    text += "set label " + gnuplotString(lines[i]) + " at character 1, character " + std::to_string(lines.size() - i) +
-            " left front textcolor rgb '" + kWarningColour + "' font ',10'\n";
-  }
-  return text;
+  return bottomNote(lines);
 }
 
 // The ring around the points outside the model's range, named in the key.
