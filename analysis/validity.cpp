@@ -10,10 +10,10 @@ namespace {
 constexpr double kLightSpeed = 137.036;  // atomic units
 constexpr double kAtomicMassMeV = 931.5;
 constexpr double kAtomsPerMicrogramAndU = 6.02214e17;  // atoms in 1 µg of a substance of 1 u
-constexpr double kSquareCentimetresPerUnit = 1e-20;  // cm² per unit of the reference entries
-constexpr double kNFourOverNThree = 27.0 / 64.0;        // (3/4)³
-constexpr size_t kFirst3Capture = 3;                    // MEC 3s, 3p, 3d: entries 4..6
-constexpr size_t kRecOffset = 6;                        // REC 1s … 3d follow MEC 1s … 3d
+constexpr double kSquareCentimetresPerUnit = 1e-20;    // cm² per unit of the reference entries
+constexpr double kNFourOverNThree = 27.0 / 64.0;       // (3/4)³
+constexpr size_t kFirst3Capture = 3;                   // MEC 3s, 3p, 3d: entries 4..6
+constexpr size_t kRecOffset = 6;                       // REC 1s … 3d follow MEC 1s … 3d
 
 std::string zOverVWarning(int32_t ZP, double lowestEnergy) {
   const double zOverV = ZP / ionVelocity(lowestEnergy);
