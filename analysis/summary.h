@@ -39,8 +39,9 @@ Outcome<RunSummary> summarizeRun(const CaseInputs& inputs, const std::vector<Thi
 // The text of summary.json: version, inputs (the case file's sections and keys, defaults filled
 // in), final_energy_MeV_u, exit (thickness_ug_cm2, fractions by charge, qmean, width), empirical
 // (energy_MeV_u, target_phase, formulas with name, source, qmean and width or null, band with
-// lowest and highest or null), equilibrium (thickness_ug_cm2 or null, tolerance_pp, settled_from_ug_cm2, reason),
-// charge_states (charge, max_fraction, thickness_ug_cm2), best when asked for,
+// lowest and highest or null), equilibrium (thickness_ug_cm2 or null, tolerance_pp,
+// settled_from_ug_cm2, reason), charge_states (charge, max_fraction, thickness_ug_cm2), best when
+// asked for (with a note when its maximum is the exit's or the state never exceeds 1 %),
 // integrator_steps and warnings.
 std::string summaryJson(const RunSummary& summary);
 
