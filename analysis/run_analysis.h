@@ -21,11 +21,6 @@ struct ChargeMoments {
 // fractions (zeros when the fractions sum to 0).
 ChargeMoments chargeMoments(const ThicknessRow& row, int32_t ZP);
 
-// The mean charge and width after the target as fractions.csv gives them: the row's qmean_out
-// (the calculation's own mean) and the width rounded to float. The summary, the console and
-// scan.csv take these, so that every face gives the exit mean charge of the table's last line.
-ChargeMoments tableMoments(const ThicknessRow& row, int32_t ZP);
-
 // The equilibrium thickness, defined on the output thicknesses t1 < … < tn of the run with the
 // exit distribution F(tn) as the reference:
 // - a row is settled when every charge-state fraction lies within the tolerance (percentage
@@ -61,12 +56,13 @@ struct ChargeMaximum {
 };
 
 // Refuses a charge that a projectile of atomic number ZP cannot have in the run (invalid input,
-// named as the option --best).
-std::optional<Problem> checkBestCharge(int32_t ZP, int32_t charge);
+// named as `origin`: the option --best, or a keyword).
+std::optional<Problem> checkBestCharge(int32_t ZP, int32_t charge, const std::string& origin = "--best");
 
 // The best thickness for charge state Q: where its fraction is largest, the first such row on
 // ties. Invalid input for a charge that checkBestCharge refuses or a run without rows.
-Outcome<ChargeMaximum> bestThickness(const std::vector<ThicknessRow>& rows, int32_t ZP, int32_t charge);
+Outcome<ChargeMaximum> bestThickness(const std::vector<ThicknessRow>& rows, int32_t ZP, int32_t charge,
+                                     const std::string& origin = "--best");
 
 // A charge state matters in a run when its fraction exceeds this somewhere (percent).
 inline constexpr float kNoticeableFraction = 1.0f;

@@ -6,6 +6,7 @@
 #include "case/reference_entries.h"
 #include "case/strings.h"
 #include "analysis/summary_json.h"
+#include "analysis/tables.h"
 #include "analysis/validity.h"
 
 double jsonNumber(float value) { return std::strtod(shortestText(value).c_str(), nullptr); }
@@ -149,7 +150,7 @@ Outcome<RunSummary> summarizeRun(const CaseInputs& inputs, const std::vector<Thi
   summary.inputs = inputs;
   summary.exit = rows.back();
   summary.firstThickness = rows.front().thickness;
-  summary.exitMoments = tableMoments(rows.back(), ZP);
+  summary.exitMoments = {static_cast<double>(rows.back().QmOut), static_cast<double>(tableWidth(rows.back(), ZP))};
   summary.equilibrium = findEquilibrium(rows, tolerance);
   summary.chargeStates = chargeStates(rows, ZP);
   if (bestCharge) {

@@ -20,7 +20,9 @@ struct RunSummary {
   CaseInputs inputs;
   ThicknessRow exit;  // the last row: the distribution after the whole target
   float firstThickness = 0.0f;  // µg/cm², of the first row
-  ChargeMoments exitMoments;  // as the last line of fractions.csv gives them (tableMoments)
+  // The mean charge and width after the target as the last line of fractions.csv gives them:
+  // the calculation's qmean_out and the table's width, so that every face gives one exit mean.
+  ChargeMoments exitMoments;
   Equilibrium equilibrium;
   std::vector<ChargeMaximum> chargeStates;
   std::optional<ChargeMaximum> best;  // with --best

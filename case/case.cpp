@@ -1,6 +1,7 @@
 #include "case/case.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "case/elements.h"
 #include "case/stopping_table.h"
@@ -242,6 +243,16 @@ class Resolver {
 };
 
 }  // namespace
+
+void nameBody(const std::string& text, const std::string& origin, BodySettings& body) {
+  int32_t Z = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), Z);
+  if (error == std::errc() && end == text.data() + text.size()) {
+    body.z = Given<int32_t>{Z, origin};
+  } else {
+    body.element = Given<std::string>{text, origin};
+  }
+}
 
 CaseSettings withOverrides(CaseSettings file, const CaseSettings& options) {
   overrideBody(file.projectile, options.projectile, nullptr);

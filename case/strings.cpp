@@ -1,9 +1,11 @@
 #include "case/strings.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
-#include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -58,6 +60,13 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
     }
   }
   return true;
+}
+
+std::optional<float> finiteFloat(double value) {
+  if (!std::isfinite(value) || std::abs(value) > static_cast<double>(FLT_MAX)) {
+    return std::nullopt;
+  }
+  return static_cast<float>(value);
 }
 
 std::optional<std::string> nearestName(std::string_view typed, const std::vector<std::string>& names) {

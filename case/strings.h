@@ -1,8 +1,8 @@
 #pragma once
 // Small text helpers of the command line: number texts for tables and messages, and the
 // letter-case-blind comparison of names that users type.
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +15,9 @@ std::string fixedText(double value, int decimals);
 
 // True when the two names differ at most in the case of ASCII letters.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
+
+// The value as a float when it is finite and a float can hold it (no overflow to infinity).
+std::optional<float> finiteFloat(double value);
 
 // The name among `names` that `typed` most likely misspells: the nearest by edit distance
 // (insertions, deletions and substitutions of single characters, letter case ignored), when it

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/plots.h"
-#include "cli/scan_axes.h"
+#include "case/scan_axes.h"
 
 // What the scan's pictures are drawn from.
 struct ScanPlotData {
