@@ -157,12 +157,13 @@ int scanCommand(const ScanOptions& options, std::ostream& out, std::ostream& err
   const std::vector<PointResult> results = runPoints(base, plan, folder, jobs, progress, err);
 
   int status = kExitSuccess;
-  size_t failed = 0;
+  size_t failed = 0, warned = 0;
   for (const PointResult& result : results) {
     if (result.exitStatus != kExitSuccess) {
       if (status == kExitSuccess) status = result.exitStatus;
       ++failed;
     }
+    if (result.summary && !result.summary->warnings.empty()) ++warned;
   }
   for (const auto& [name, text] : {std::pair{kScanTable, scanTable(plan, results)},
                                    std::pair{kScanJson, scanJson(plan, results).dump(2) + "\n"}}) {
@@ -176,6 +177,11 @@ int scanCommand(const ScanOptions& options, std::ostream& out, std::ostream& err
   if (failed > 0) {
     err << "korvel scan: " << failed << " of " << plan.points.size() << " points failed; see their rows in "
         << (folder / kScanTable).string() << "\n";
+  }
+  if (warned > 0) {
+    err << "korvel scan: " << warned << " of " << plan.points.size()
+        << " points lie outside the model's range; see the warnings column of " << (folder / kScanTable).string()
+        << "\n";
   }
   if (!options.run.quiet) {
     out << plan.points.size() << " points in " << (folder / kScanTable).string() << (failed > 0 ? ", " : "")

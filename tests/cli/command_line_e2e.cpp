@@ -313,6 +313,8 @@ TEST_F(CommandLine, AScanCarriesWarningsAndTheEmpiricalBandAndItsPicturesNeedOnl
                                     "[target]\nelement = \"C\"\nthickness = 0.1\n[scan]\nenergy = [0.001, 5, 20]\n");
   const Result scan = korvel("scan scan.toml -q -o uranium --plot svg");
   EXPECT_EQ(scan.status, 3) << scan.err;  // 0.001 MeV/u is refused
+  EXPECT_NE(scan.err.find("korvel scan: 2 of 3 points lie outside the model's range; see the warnings column of "),
+            std::string::npos) << scan.err;
   const auto rows = csvRows(folder_ / "uranium/scan.csv");
   ASSERT_EQ(rows.size(), 4u);
   const std::vector<std::string>& header = rows[0];
