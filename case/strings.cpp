@@ -6,7 +6,6 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <numeric>
 
 namespace {
 
@@ -23,21 +22,23 @@ std::string numberText(Number value, Format... format) {
 
 char lowered(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-// Levenshtein distance over the letter-case-blind characters, one row of the table at a time.
+// The edit distance over the letter-case-blind characters, a swap of two neighbours counting as
+// one edit as an insertion, a deletion or a substitution does (the optimal string alignment
+// distance), by the table of the distances of every two prefixes.
 size_t editDistance(std::string_view a, std::string_view b) {
-  std::vector<size_t> row(b.size() + 1);
-  std::iota(row.begin(), row.end(), size_t{0});
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
   for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      const size_t substitution = diagonal + (lowered(a[i - 1]) == lowered(b[j - 1]) ? 0 : 1);
-      row[j] = std::min({above + 1, row[j - 1] + 1, substitution});
-      diagonal = above;
+      const bool same = lowered(a[i - 1]) == lowered(b[j - 1]);
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same ? 0 : 1)});
+      if (i > 1 && j > 1 && lowered(a[i - 1]) == lowered(b[j - 2]) && lowered(a[i - 2]) == lowered(b[j - 1])) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
     }
   }
-  return row[b.size()];
+  return d[a.size()][b.size()];
 }
 
 }  // namespace
@@ -70,7 +71,7 @@ std::optional<float> finiteFloat(double value) {
 }
 
 std::optional<std::string> nearestName(std::string_view typed, const std::vector<std::string>& names) {
-  const size_t allowed = std::min<size_t>(2, typed.size() / 3);
+  const size_t allowed = typed.size() < 3 ? 0 : std::clamp<size_t>(typed.size() / 3, 1, 2);
   std::optional<std::string> nearest;
   size_t nearestDistance = allowed + 1;
   for (const std::string& name : names) {

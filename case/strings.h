@@ -20,8 +20,9 @@ bool equalIgnoringCase(std::string_view a, std::string_view b);
 std::optional<float> finiteFloat(double value);
 
 // The name among `names` that `typed` most likely misspells: the nearest by edit distance
-// (insertions, deletions and substitutions of single characters, letter case ignored), when it
-// is at most 2 edits and at most a third of the typed length away; none otherwise.
+// (insertions, deletions and substitutions of single characters and swaps of two neighbours,
+// letter case ignored), when it is close enough to be a slip: 1 edit away for a typed name of 3
+// to 5 characters, 2 from 6 on; none otherwise.
 std::optional<std::string> nearestName(std::string_view typed, const std::vector<std::string>& names);
 
 // " (did you mean NAME?)" for the nearest name, or nothing.

@@ -91,7 +91,14 @@ std::string usageMessage(const CLI::App& app, const CLI::ParseError& error) {
   const CLI::App& command = parsed.empty() ? app : *parsed.front();
   const std::string name = parsed.empty() ? "korvel" : "korvel " + command.get_name();
   std::string message = error.what();
-  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+  if (parsed.empty() && !app.remaining().empty() && !app.remaining().front().starts_with("-")) {
+    std::vector<std::string> commands;
+    for (const CLI::App* subcommand : app.get_subcommands([](const CLI::App*) { return true; })) {
+      commands.push_back(subcommand->get_name());
+    }
+    const std::string typed = app.remaining().front();
+    message = "unknown command " + typed + didYouMean(typed, commands);
+  } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     for (const std::string& extra : command.remaining()) {
       if (!extra.starts_with("-")) continue;
       const std::string option = extra.substr(0, extra.find('='));

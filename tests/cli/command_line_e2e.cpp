@@ -169,6 +169,7 @@ TEST_F(CommandLine, MistakesAreAnsweredInKorvelsWordsWithTheNearestName) {
                           "korvel run --help lists the options\n"},
       {"scan --jobz 2", "korvel scan: unknown option --jobz (did you mean --jobs?)\n"
                         "korvel scan --help lists the options\n"},
+      {"rnu case.toml", "korvel: unknown command rnu (did you mean run?)\nkorvel --help lists the options\n"},
       {"run --energy 20MeV", "korvel run: --energy: found \"20MeV\"; accepted: the incident energy in MeV/u, a number "
                              "such as 20 or 11.4\nkorvel run --help lists the options\n"},
       {"run --charge 1.5", "korvel run: --charge: found \"1.5\"; accepted: the incident charge, a whole number\n"
