@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "case/strings.h"
 #include "cli/plot_data.h"
 
 namespace {
@@ -53,12 +54,7 @@ bool isAxis(const std::vector<ScanAxis>& axes, ScanAxisKind kind) {
 }
 
 // The number of a JSON value as short text ("10", "0.2"); empty for anything else.
-std::string numberText(const json& value) {
-  if (!value.is_number()) return "";
-  std::ostringstream text;
-  text << value.get<double>();
-  return text.str();
-}
+std::string numberText(const json& value) { return value.is_number() ? shortestText(value.get<double>()) : ""; }
 
 // "Ar^{10+} at 10 MeV/u through C, 0.2 mg/cm^2", leaving out what the axes vary, from the inputs
 // of a point in scan.json.
