@@ -1,6 +1,7 @@
 #include "cli/scan_plots.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -53,22 +54,34 @@ bool isAxis(const std::vector<ScanAxis>& axes, ScanAxisKind kind) {
   return std::any_of(axes.begin(), axes.end(), [kind](const ScanAxis& axis) { return axis.kind == kind; });
 }
 
-// The number of a JSON value as short text ("10", "0.2"); empty for anything else.
-std::string numberText(const json& value) { return value.is_number() ? shortestText(value.get<double>()) : ""; }
+// The member of a JSON object as text: a string as it is (made literal enhanced text), a number
+// with its shortest digits ("10", "0.2"), "?" for anything else or a missing member.
+std::string memberText(const json& object, const char* key) {
+  const auto member = object.is_object() ? object.find(key) : object.end();
+  if (!object.is_object() || member == object.end()) return "?";
+  if (member->is_string()) return literalText(member->get<std::string>());
+  return member->is_number() ? shortestText(member->get<double>()) : "?";
+}
 
 // "Ar^{10+} at 10 MeV/u through C, 0.2 mg/cm^2", leaving out what the axes vary, from the inputs
 // of a point in scan.json.
 std::string scanSubject(const json& inputs, const std::vector<ScanAxis>& axes) {
-  const json& projectile = inputs.value("projectile", json::object());
-  const json& target = inputs.value("target", json::object());
-  std::string subject = literalText(projectile.value("element", "?"));
-  if (!isAxis(axes, ScanAxisKind::kCharge)) subject += "^{" + numberText(projectile.value("charge", json())) + "+}";
-  if (!isAxis(axes, ScanAxisKind::kEnergy)) subject += " at " + numberText(projectile.value("energy", json())) + " MeV/u";
-  if (!isAxis(axes, ScanAxisKind::kTarget)) subject += " through " + literalText(target.value("element", "?"));
-  if (!isAxis(axes, ScanAxisKind::kThickness)) {
-    subject += ", " + numberText(target.value("thickness", json())) + " mg/cm^2";
-  }
+  const json none;
+  const json& projectile = inputs.contains("projectile") ? inputs["projectile"] : none;
+  const json& target = inputs.contains("target") ? inputs["target"] : none;
+  std::string subject = memberText(projectile, "element");
+  if (!isAxis(axes, ScanAxisKind::kCharge)) subject += "^{" + memberText(projectile, "charge") + "+}";
+  if (!isAxis(axes, ScanAxisKind::kEnergy)) subject += " at " + memberText(projectile, "energy") + " MeV/u";
+  if (!isAxis(axes, ScanAxisKind::kTarget)) subject += " through " + memberText(target, "element");
+  if (!isAxis(axes, ScanAxisKind::kThickness)) subject += ", " + memberText(target, "thickness") + " mg/cm^2";
   return subject;
+}
+
+// Whether the text is a number and nothing else.
+bool isNumber(const std::string& text) {
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
 }
 
 // The axes, statuses and warnings of scan.csv into the data; the error, or empty.
@@ -96,6 +109,11 @@ std::string addTable(const std::string& text, ScanPlotData& data) {
              std::to_string(header.size());
     }
     for (size_t a = 0; a < data.axes.size(); ++a) {
+      // The values of a numeric axis enter the scripts as numbers: nothing else is taken.
+      if (data.axes[a].kind != ScanAxisKind::kTarget && !isNumber(fields[a + 1])) {
+        return "scan.csv line " + std::to_string(number) + ", column " + header[a + 1] + ": '" + fields[a + 1] +
+               "' is not a number";
+      }
       std::vector<std::string>& values = data.axes[a].values;
       if (std::find(values.begin(), values.end(), fields[a + 1]) == values.end()) values.push_back(fields[a + 1]);
     }
@@ -115,8 +133,8 @@ std::string addScanJson(const std::string& text, ScanPlotData& data) {
   if (root.is_discarded() || !root.is_object() || !root.contains("points")) return "scan.json is not a scan's";
   const json best = root.value("best_charge", json());
   if (best.is_number_integer()) data.best = best.get<int32_t>();
-  for (const json& point : root["points"]) {
-    if (point.is_object() && point.contains("inputs")) {
+  for (const json& point : root["points"].is_array() ? root["points"] : json::array()) {
+    if (point.is_object() && point.contains("inputs") && point["inputs"].is_object()) {
       data.subject = scanSubject(point["inputs"], data.axes);
       return "";
     }
