@@ -397,3 +397,17 @@ TEST_F(CommandLine, TheInstalledProgramsRunTheQuickStart) {
   EXPECT_EQ(std::system(classic.c_str()), 0);
   EXPECT_TRUE(fs::exists(folder_ / "run/KOR06.PRN"));
 }
+
+// --best on the console: a maximum at the exit says a thicker target gives more, a charge state
+// that never reaches 1 % says so.
+TEST_F(CommandLine, TheBestThicknessSaysWhenTheTargetEndsTooSoonOrTheStateNeverMatters) {
+  const std::string kr = "run -o kr --projectile Kr --charge 26 --energy 20 --target C --thickness 0.1 --best ";
+  const Result rising = korvel(kr + "34");
+  ASSERT_EQ(rising.status, 0) << rising.err;
+  EXPECT_NE(rising.out.find("Best thickness for 34+: 100 µg/cm² ("), std::string::npos) << rising.out;
+  EXPECT_NE(rising.out.find("%); still rising at the exit: a thicker target gives more\n"), std::string::npos)
+      << rising.out;
+  const Result never = korvel(kr + "20");
+  ASSERT_EQ(never.status, 0) << never.err;
+  EXPECT_NE(never.out.find("%); 20+ never exceeds 1 % in this run\n"), std::string::npos) << never.out;
+}
