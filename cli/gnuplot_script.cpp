@@ -330,6 +330,8 @@ std::string bottomNote(const std::vector<NoteLine>& lines) {
   return text;
 }
 
+const char* curveColour(size_t curve) { return kPalette[curve % kPalette.size()]; }
+
 std::string curveStyle(size_t curve) {
   return "lc rgb '" + std::string(kPalette[curve % kPalette.size()]) + "' dt " +
          std::to_string(1 + curve / kPalette.size()) + " lw 2";

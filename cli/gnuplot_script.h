@@ -58,6 +58,9 @@ struct NoteLine {
 // The lines under a picture, the bottom margin widened to hold them; nothing without lines.
 std::string bottomNote(const std::vector<NoteLine>& lines);
 
+// The colour of curve number `curve` ("#1f77b4"): ten colours in turn.
+const char* curveColour(size_t curve);
+
 // The line style of curve number `curve`: ten distinguishable colours, dashed after the tenth.
 std::string curveStyle(size_t curve);
 // `text` with the characters that enhanced text mode reads as markup escaped, so that it is

@@ -19,6 +19,7 @@ struct Quantity {
   const char* column;
   std::string label;
   bool logarithmic;
+  bool empiricalBand = false;  // the empirical band shaded behind each curve
 };
 
 std::string axisLabel(ScanAxisKind kind) {
@@ -94,6 +95,7 @@ std::string addTable(const std::string& text, ScanPlotData& data) {
     return static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin());
   };
   const size_t status = columnOf("status"), warnings = columnOf("warnings"), equilibrium = columnOf("equilibrium_ug_cm2");
+  const size_t bandLowest = columnOf("empirical_qmean_lowest");
   if (header.empty() || header.front() != "point" || status == header.size() || equilibrium == header.size()) {
     return "scan.csv has not the columns of a scan (point, the axes, status, …)";
   }
@@ -123,6 +125,7 @@ std::string addTable(const std::string& text, ScanPlotData& data) {
     data.completed = data.completed || ok;
     data.equilibrium = data.equilibrium || (ok && !fields[equilibrium].empty());
     data.outsideRange += ok && warnings < header.size() && !fields[warnings].empty() ? 1 : 0;
+    data.empiricalBand = data.empiricalBand || (ok && bandLowest < header.size() && !fields[bandLowest].empty());
   }
   return data.points == 0 ? "scan.csv has no point" : "";
 }
@@ -195,6 +198,32 @@ std::string ringClause(const std::string& source, const std::string& x, const ch
          kWarningColour + "' title 'outside the model''s range'";
 }
 
+// The empirical band of each curve's completed points behind it in the curve's colour, shaded
+// between two dashed lines (which show a band of one formula too): the data blocks $band0 … and
+// the plot clauses that draw them, with one key entry.
+struct Bands {
+  std::string blocks;
+  std::string clauses;
+};
+
+Bands empiricalBands(const std::string& xColumn, const ScanAxis* curves, size_t count) {
+  const std::string completed = "strcol('status') eq 'ok' && strlen(strcol('empirical_qmean_lowest')) > 0";
+  Bands bands;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string block = "$band" + std::to_string(i);
+    bands.blocks += block + " << EOD\nEOD\nset table " + block + " append\nplot 'scan.csv' using " + xColumn + ":(" +
+                    completed + " ? column('empirical_qmean_lowest') : NaN):(" + completed +
+                    " ? column('empirical_qmean_highest') : NaN) with table" +
+                    (curves != nullptr ? " if (" + rowsOf(*curves, curves->values[i]) + ")" : "") + "\n";
+    const std::string colour = std::string("lc rgb '") + curveColour(i) + "'";
+    bands.clauses += block + " using 1:2:3 with filledcurves fs transparent solid 0.2 noborder " + colour +
+                     " notitle, \\\n     " + block + " using 1:2 with lines dt 4 lw 1 " + colour + " notitle, \\\n     " +
+                     block + " using 1:3 with lines dt 4 lw 1 " + colour + " notitle, \\\n     ";
+  }
+  bands.clauses += "keyentry with lines dt 4 lw 1 lc rgb '#606060' title 'empirical equilibrium band', \\\n     ";
+  return bands;
+}
+
 PictureScript picture(const Quantity& quantity, const ScanPlotData& data, const ScanAxis* x, const ScanAxis* curves,
                       PictureFormat format, PictureSize size) {
   std::string text = scriptHeader(quantity.name, std::string("A picture of a korvel scan: ") + quantity.label +
@@ -226,10 +255,12 @@ PictureScript picture(const Quantity& quantity, const ScanPlotData& data, const 
     text += "set table $ring\nplot 'scan.csv' using " + xColumn + ":" + flaggedValue(quantity.column) +
             " with table\n";
   }
+  const Bands bands = quantity.empiricalBand && data.empiricalBand ? empiricalBands(xColumn, curves, count) : Bands{};
+  text += bands.blocks;
   text += "unset table\nset datafile separator whitespace\nset datafile nocolumnheaders\n";
   if (quantity.logarithmic) text += "set logscale y\nset format y '%g'\n";
   if (spansDecades(*x)) text += "set logscale x\nset format x '%g'\n";
-  text += "set autoscale xfix\nplot ";
+  text += "set autoscale xfix\nplot " + bands.clauses;
   for (size_t i = 0; i < count; ++i) {
     text += std::string(i == 0 ? "" : ", \\\n     ") + "$curve" + std::to_string(i) + " using 1:2 with linespoints " +
             curveStyle(i) + " pt 7 " +
@@ -265,7 +296,7 @@ std::vector<PictureScript> scanScripts(const ScanPlotData& data, PictureFormat d
     if (&axis != x && x != nullptr && curves == nullptr) curves = &axis;
   }
   std::vector<Quantity> quantities;
-  if (data.completed) quantities.push_back({kScanPictureNames[0], "qmean_out", "mean charge after the target", false});
+  if (data.completed) quantities.push_back({kScanPictureNames[0], "qmean_out", "mean charge after the target", false, true});
   if (data.equilibrium) {
     quantities.push_back({kScanPictureNames[1], "equilibrium_ug_cm2", "equilibrium thickness (µg/cm^2)", true});
   }

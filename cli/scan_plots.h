@@ -2,9 +2,10 @@
 // The pictures of a scan, from its scan.csv and scan.json alone (so that a merged scan, which has
 // no point folders, draws them too): the mean charge after the target, the equilibrium thickness
 // and, with --best, the largest fraction of that charge state, each against the first numeric
-// axis, one curve per value of the next axis. The titles name the parameters that the axes leave
-// fixed; a failed point is a gap in its curve, a point outside the model's range is ringed, and
-// a note under the picture counts both.
+// axis, one curve per value of the next axis, the mean charge with the empirical band of each
+// curve's points shaded behind it. The titles name the parameters that the axes leave fixed; a
+// failed point is a gap in its curve, a point outside the model's range is ringed, and a note
+// under the picture counts both.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,7 @@ struct ScanPlotData {
   size_t points = 0;
   size_t failed = 0;            // points whose status is not ok
   size_t outsideRange = 0;      // completed points with warnings
+  bool empiricalBand = false;   // some completed point has the empirical band
 };
 
 struct ScanPlotDataReading {

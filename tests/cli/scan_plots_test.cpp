@@ -50,6 +50,9 @@ TEST_F(ScanTables, GiveTheAxesTheFailedAndWarnedPointsAndTheFixedParameters) {
   EXPECT_NE(scripts[0].text.find("using 'energy_MeV_u':(strcol('status') eq 'ok' ? column('qmean_out') : NaN)"),
             std::string::npos);
   EXPECT_NE(scripts[0].text.find("$ring using 1:2 with points pt 6"), std::string::npos);
+  EXPECT_TRUE(data.empiricalBand);
+  EXPECT_NE(scripts[0].text.find("plot $band0 using 1:2:3 with filledcurves"), std::string::npos) << "under the curves";
+  EXPECT_EQ(scripts[1].text.find("$band"), std::string::npos) << "the band belongs to the mean charge";
 }
 
 TEST_F(ScanTables, ThatCannotBeReadAsAScansAreRefusedWithoutAThrow) {
