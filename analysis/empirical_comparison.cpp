@@ -3,6 +3,11 @@
 #include "case/elements.h"
 #include "case/strings.h"
 
+std::string bandText(const ChargeBand& band) {
+  const std::string lowest = fixedText(band.lowest, 2), highest = fixedText(band.highest, 2);
+  return lowest == highest ? lowest : lowest + " to " + highest;
+}
+
 EmpiricalComparison empiricalComparison(const CaseInputs& inputs, float exitEnergy) {
   EmpiricalComparison comparison;
   comparison.energy = static_cast<double>(exitEnergy);
@@ -29,7 +34,6 @@ std::string empiricalBandWarning(double modelMean, int32_t incidentCharge, bool 
   const std::string what = equilibriumReached ? "the model's equilibrium mean charge " + fixedText(modelMean, 2)
                                               : "the model's mean charge after the target " + fixedText(modelMean, 2) +
                                                     " (still on its way to equilibrium)";
-  return what + " lies " + fixedText(farAbove ? above : below, 2) +
-         (farAbove ? " above" : " below") + " the empirical band " + fixedText(band->lowest, 2) + " to " +
-         fixedText(band->highest, 2) + " at " + fixedText(comparison.energy, 3) + " MeV/u: " + trust;
+  return what + " lies " + fixedText(farAbove ? above : below, 2) + (farAbove ? " above" : " below") +
+         " the empirical band " + bandText(*band) + " at " + fixedText(comparison.energy, 3) + " MeV/u: " + trust;
 }

@@ -17,6 +17,9 @@ struct EmpiricalComparison {
   EmpiricalCharges charges;
 };
 
+// The band as text: "34.36 to 34.83", or "42.53" when one formula gives it.
+std::string bandText(const ChargeBand& band);
+
 // The formulas of the case's projectile and target at the exit energy (MeV/u).
 EmpiricalComparison empiricalComparison(const CaseInputs& inputs, float exitEnergy);
 

@@ -48,7 +48,7 @@ std::string empiricalText(const EmpiricalComparison& comparison) {
   const std::string at = "Empirical equilibrium mean charge at " + fixedText(comparison.energy, 3) + " MeV/u";
   const EmpiricalCharges& charges = comparison.charges;
   if (!charges.band) return at + ": no fitted formula covers this ion, target and energy\n";
-  std::string text = at + ": " + fixedText(charges.band->lowest, 2) + " to " + fixedText(charges.band->highest, 2) + "\n";
+  std::string text = at + ": " + bandText(*charges.band) + "\n";
   for (const ChargeEstimate& estimate : charges.estimates) {
     text += "  " + std::string(estimate.name) + ": " + fixedText(estimate.meanCharge, 2) +
             (estimate.width ? ", width " + fixedText(*estimate.width, 2) : "") + " (" + std::string(estimate.source) +
