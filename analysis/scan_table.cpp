@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "analysis/exit_statuses.h"
+#include "analysis/validity.h"
 #include "case/strings.h"
 #include "text/text_format.h"
 
@@ -41,8 +42,19 @@ Json axisValueJson(const ScanAxis& axis, const std::string& value) {
   }
 }
 
-// A number of a point's record in its table: the shortest digits that read back as it.
-std::string numberField(const Json& value) { return value.is_number() ? shortestText(value.get<double>()) : ""; }
+// A number of a point's record in its table: the shortest digits of the run's float.
+std::string numberField(const Json& value) {
+  return value.is_number() ? shortestText(static_cast<float>(value.get<double>())) : "";
+}
+
+// The headlines of a point's warnings, joined by "; ".
+std::string warningsField(const Json& warnings) {
+  std::string headlines;
+  for (const Json& warning : warnings.is_array() ? warnings : Json::array()) {
+    headlines += (headlines.empty() ? "" : "; ") + warningHeadline(warning.get<std::string>());
+  }
+  return headlines;
+}
 
 // The record's value of an axis as the text of the axis's values: the inverse of axisValueJson.
 std::optional<std::string> axisText(ScanAxisKind kind, const Json& value) {
@@ -156,8 +168,8 @@ Json pointJson(const ScanPlan& plan, const ScanPoint& point, const PointResult& 
     const RunSummary& s = *result.summary;
     const ChargeMaximum dominant = dominantCharge(s);
     json["final_energy_MeV_u"] = jsonNumber(s.exit.energy);
-    json["qmean_out"] = s.exitMoments.mean;
-    json["width"] = s.exitMoments.width;
+    json["qmean_out"] = jsonNumber(static_cast<float>(s.exitMoments.mean));
+    json["width"] = jsonNumber(static_cast<float>(s.exitMoments.width));
     json["equilibrium_ug_cm2"] = s.equilibrium.thickness ? Json(jsonNumber(*s.equilibrium.thickness)) : Json(nullptr);
     json["dominant"] = {{"charge", dominant.charge}, {"fraction", jsonNumber(dominant.fraction)}};
     if (s.best) {
@@ -165,6 +177,8 @@ Json pointJson(const ScanPlan& plan, const ScanPoint& point, const PointResult& 
                       {"thickness_ug_cm2", jsonNumber(s.best->thickness)},
                       {"fraction", jsonNumber(s.best->fraction)}};
     }
+    json["empirical"] = empiricalJson(s.empirical);
+    json["warnings"] = s.warnings;
   }
   if (result.inputs) json["inputs"] = inputsJson(*result.inputs);
   return json;
@@ -175,7 +189,7 @@ std::string tableHeader(const ScanPlan& plan) {
   for (const ScanAxis& axis : plan.axes) header += std::string(",") + axisColumn(axis.kind);
   header += ",status,final_energy_MeV_u,qmean_out,width,equilibrium_ug_cm2,dominant_charge,dominant_fraction";
   if (plan.best) header += ",best_thickness_ug_cm2,best_fraction";
-  return header + ",message\n";
+  return header + ",empirical_qmean_lowest,empirical_qmean_highest,warnings,message\n";
 }
 
 std::string tableRow(const ScanPlan& plan, const Json& point) {
@@ -195,6 +209,9 @@ std::string tableRow(const ScanPlan& plan, const Json& point) {
     const Json& best = field(point, "best");
     row += "," + numberField(field(best, "thickness_ug_cm2")) + "," + numberField(field(best, "fraction"));
   }
+  const Json& band = field(field(point, "empirical"), "band");
+  row += "," + numberField(field(band, "lowest")) + "," + numberField(field(band, "highest")) + "," +
+         csvText(warningsField(field(point, "warnings")));
   return row + "," + csvText(point.at("message").get<std::string>()) + "\n";
 }
 

@@ -70,10 +70,15 @@ const char* statusWord(int exitStatus);
 bool isStatusWord(const std::string& word);
 
 // The point's record in scan.json: number, folder (null without point folders), axis values,
-// status, message (its bytes made valid UTF-8), the results when it completed, its inputs.
+// status, message (its bytes made valid UTF-8), the results, empirical charges and warnings when
+// it completed, its inputs.
 Json pointJson(const ScanPlan& plan, const ScanPoint& point, const PointResult& result);
 
-// The header line of scan.csv (with its line end) and a point's row made from its record.
+// The header line of scan.csv (with its line end) and a point's row made from its record:
+// point, the axis columns, status, final_energy_MeV_u, qmean_out, width, equilibrium_ug_cm2,
+// dominant_charge, dominant_fraction, with a best charge best_thickness_ug_cm2 and
+// best_fraction, empirical_qmean_lowest and empirical_qmean_highest (the empirical band),
+// warnings (their headlines) and message; numbers with the shortest digits of the run's floats.
 std::string tableHeader(const ScanPlan& plan);
 std::string tableRow(const ScanPlan& plan, const Json& point);
 

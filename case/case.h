@@ -113,6 +113,9 @@ struct ProjectileInputs {
   float energy = 0.0f;  // incident energy, MeV/u
   bool operator==(const ProjectileInputs&) const = default;
 };
+// The charges a projectile of atomic number ZP may have, as messages name them: "from 8 to 36
+// (the model follows at most 28 electrons)", "from 0 to 6".
+std::string chargeRange(int32_t ZP);
 
 enum class StoppingModel { kOff, kTwoPoints, kTable };
 

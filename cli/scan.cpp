@@ -14,8 +14,6 @@
 #include <sstream>
 #include <thread>
 
-#include "case/elements.h"
-#include "cli/gnuplot_script.h"
 #include "cli/output_folder.h"
 #include "cli/run_command.h"
 #include "cli/scan_folder.h"
@@ -45,8 +43,7 @@ PointResult runPoint(const CaseSettings& base, const ScanPlan& plan, const ScanP
 // A point ready for the scan's files: its lines, and what the scan's end and pictures need.
 struct FinishedPoint {
   int exitStatus = kExitSuccess;
-  std::optional<int32_t> projectileZ;  // when it completed
-  bool equilibrium = false;            // when it completed and reached equilibrium
+  bool warned = false;  // completed outside the model's range
   PointLines lines;
 };
 
@@ -56,10 +53,7 @@ FinishedPoint finishPoint(const CaseSettings& base, const ScanPlan& plan, size_t
   const PointResult result = runPoint(base, plan, point, folder);
   FinishedPoint finished;
   finished.exitStatus = result.exitStatus;
-  if (result.summary) {
-    finished.projectileZ = result.inputs->projectile.Z;
-    finished.equilibrium = result.summary->equilibrium.thickness.has_value();
-  }
+  finished.warned = result.summary && !result.summary->warnings.empty();
   finished.lines = pointLines(plan, pointJson(plan, point, result), i + 1 == shardPointCount(plan));
   return finished;
 }
@@ -142,15 +136,6 @@ void runInPointOrder(size_t count, size_t threads, size_t window, const std::fun
   for (std::thread& thread : pool) thread.join();
 }
 
-// Adds what a point has data for to the scan's pictures; the projectile is common to every point.
-void addToPictures(ScanPictures& pictures, const FinishedPoint& point, std::optional<int32_t> best) {
-  if (!point.projectileZ) return;
-  pictures.subject = literalText(elementByZ(*point.projectileZ)->symbol) + ": ";
-  pictures.meanCharge = true;
-  pictures.equilibrium = pictures.equilibrium || point.equilibrium;
-  pictures.best = best;
-}
-
 // The threads of a scan: those asked for (0: the machine's cores), at most the machine's cores
 // and the points; at least one.
 size_t threadCount(int32_t asked, size_t points) {
@@ -163,7 +148,7 @@ size_t threadCount(int32_t asked, size_t points) {
 struct ScanTally {
   int status = kExitSuccess;  // of the first point that failed
   size_t failed = 0;
-  ScanPictures pictures;
+  size_t warned = 0;  // points outside the model's range
   std::optional<Problem> unwritten;  // the scan's files could not be written: the scan stopped there
 };
 
@@ -180,7 +165,7 @@ ScanTally runScanPoints(const CaseSettings& base, const ScanPlan& plan, const st
       count, threads, 4 * threads, [&](size_t i) { return finishPoint(base, plan, i, folder); },
       [&](const FinishedPoint& point) {
         tally.unwritten = files.add(point.lines);
-        addToPictures(tally.pictures, point, plan.best);
+        tally.warned += point.warned ? 1 : 0;
         if (point.exitStatus != kExitSuccess) {
           if (tally.status == kExitSuccess) tally.status = point.exitStatus;
           ++tally.failed;
@@ -283,14 +268,18 @@ int scanCommand(const ScanOptions& options, std::ostream& out, std::ostream& err
   if (unwritten) return refuse(err, *unwritten);
   if (!options.run.plotFormats.empty()) {
     const char* path = std::getenv("PATH");
-    const PlotOutcome plots =
-        drawScanPlots(folder, plan.axes, tally.pictures, plotRequest(options.run.plotFormats), path ? path : "");
+    const PlotOutcome plots = drawScanPlots(folder, plotRequest(options.run.plotFormats), path ? path : "");
     if (plots.status != PlotStatus::Drawn) err << "korvel scan: warning: no pictures: " << plots.message << "\n";
   }
   const size_t count = shardPointCount(plan);
   if (tally.failed > 0) {
     err << "korvel scan: " << tally.failed << " of " << count << " points failed; see their rows in "
         << (folder / kScanTable).string() << "\n";
+  }
+  if (tally.warned > 0) {
+    err << "korvel scan: " << tally.warned << " of " << count
+        << " points lie outside the model's range; see the warnings column of " << (folder / kScanTable).string()
+        << "\n";
   }
   if (!options.run.quiet) {
     out << count << " points in " << (folder / kScanTable).string()

@@ -174,6 +174,10 @@ std::optional<std::string> recordFault(const ScanPlan& plan, const Json& point, 
       (!plan.best ||
        (point.contains("best") && isNumber(point["best"], "thickness_ug_cm2") && isNumber(point["best"], "fraction")));
   if (completed && !results) return "a completed point without all its results";
+  const Json warnings = point.value("warnings", Json::array());
+  if (!warnings.is_array() || !std::all_of(warnings.begin(), warnings.end(), [](const Json& w) { return w.is_string(); })) {
+    return "its \"warnings\" are not texts";
+  }
   if (!completed && (point.contains("final_energy_MeV_u") || point.contains("dominant"))) {
     return "a failed point with results";
   }
