@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/tables.h"
+#include "case/stopping_table.h"
 #include "driver/classic_program.h"
 #include "driver/classic_report.h"
 #include "driver/clock.h"
@@ -26,8 +27,9 @@ struct SilentConsole {
 // progress callback, and the classic report when the case asks for it.
 class RunRecorder final : public CalculationObserver {
  public:
-  RunRecorder(RunTables& tables, const std::function<void(float)>& progress, CalculationObserver* classic)
-      : tables_(tables), progress_(progress), classic_(classic) {}
+  RunRecorder(const StoppingInputs& stopping, RunTables& tables, const std::function<void(float)>& progress,
+              CalculationObserver* classic)
+      : stopping_(stopping), tables_(tables), progress_(progress), classic_(classic) {}
 
   bool started() override { return !classic_ || classic_->started(); }
 
@@ -45,6 +47,7 @@ class RunRecorder final : public CalculationObserver {
     ThicknessRow row;
     row.thickness = record.thickness;
     row.energy = record.energy;
+    row.stoppingPower = stopping_.points.empty() ? 0.0f : chordStoppingPower(stopping_.points, record.energy);
     std::copy_n(record.fractions.F.begin(), kElectronCounts, row.fractions.begin());
     row.QmIn = record.QmIn;
     row.QmOut = record.fractions.QmOut;
@@ -69,6 +72,7 @@ class RunRecorder final : public CalculationObserver {
     return !problem;
   }
 
+  const StoppingInputs& stopping_;
   RunTables& tables_;
   const std::function<void(float)>& progress_;
   CalculationObserver* classic_;
@@ -95,7 +99,10 @@ CalculationInputs calculationInputsOf(const CaseInputs& inputs) {
   CrossSectionSet factors;
   factors.userFactor = inputs.userFactor;
   CalculationInputs calculation = calculationInputs(runParameters(inputs), factors);
-  if (inputs.stopping.model == StoppingModel::kTable) calculation.stopping.points = inputs.stopping.points;
+  // A table, given or of the built-in model, with every row (the classic record holds two).
+  if (inputs.stopping.model == StoppingModel::kTable || inputs.stopping.model == StoppingModel::kBuiltin) {
+    calculation.stopping.points = inputs.stopping.points;
+  }
   return calculation;
 }
 
@@ -110,7 +117,7 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
   SilentConsole silent;
   std::unique_ptr<ClassicFiles> classic;
   if (inputs.classic) classic = std::make_unique<ClassicFiles>(inputs, settings.folder, silent.console);
-  RunRecorder recorder(tables, settings.progress, classic ? classic->report.get() : nullptr);
+  RunRecorder recorder(inputs.stopping, tables, settings.progress, classic ? classic->report.get() : nullptr);
   const std::string diagnostics = (settings.folder / "messerr.fil").string();
   CalculationServices services{silent.console,
                                [&diagnostics, &inputs](int32_t index, int32_t IER, float RESULT, float ABSERR) {

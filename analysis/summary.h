@@ -14,8 +14,17 @@
 // The program version that summary.json names.
 const char* korvelVersion();
 
+// The energy of the ions through the target.
+struct EnergyLoss {
+  float exit = 0.0f;         // after the target, MeV/u
+  float lost = 0.0f;         // incident minus exit energy, MeV/u
+  float lostPercent = 0.0f;  // of the incident energy
+  std::optional<double> range;  // the built-in model's CSDA range at the incident energy, mg/cm²
+};
+
 struct RunSummary {
   CaseInputs inputs;
+  EnergyLoss energy;
   ThicknessRow exit;  // the last row: the distribution after the whole target
   ChargeMoments exitMoments;
   Equilibrium equilibrium;
@@ -31,12 +40,13 @@ Outcome<RunSummary> summarizeRun(const CaseInputs& inputs, const std::vector<Thi
                                  std::optional<int32_t> bestCharge);
 
 // The text of summary.json: version, inputs (the case file's sections and keys, defaults filled
-// in), final_energy_MeV_u, exit (thickness_ug_cm2, fractions by charge, qmean, width),
+// in, with the stopping model and its charge), final_energy_MeV_u, energy_lost_MeV_u,
+// energy_lost_percent, range_mg_cm2 (null unless the built-in model gives it), exit (thickness_ug_cm2, fractions by charge, qmean, width),
 // equilibrium (thickness_ug_cm2 or null, tolerance_pp, settled_from_ug_cm2, reason),
 // charge_states (charge, max_fraction, thickness_ug_cm2), best when asked for,
 // integrator_steps and warnings.
 std::string summaryJson(const RunSummary& summary);
 
 // The console summary: the exit distribution of the charge states above 1 %, its mean and
-// width, the equilibrium and the best thickness when asked for.
+// width, the energy after the target, the energy lost and the range, the equilibrium and the best thickness when asked for.
 std::string summaryText(const RunSummary& summary);

@@ -44,7 +44,7 @@ std::string header(RunTable table, int32_t ZP) {
       for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
         line << "q" + std::to_string(q);
       }
-      line << "qmean_in" << "qmean_out" << "width";
+      line << "qmean_in" << "qmean_out" << "width" << "stopping_MeV_per_mg_cm2";
       break;
     case kConfigurationsTable: line.all(kConfigurationColumns); break;
     case kPopulationsTable: line.all(kPopulationColumns); break;
@@ -76,7 +76,7 @@ std::optional<Problem> RunTables::addThickness(const ThicknessRow& row) {
   for (int32_t q = ZP_; q >= lowestCharge(ZP_); --q) {
     fractions << row.fractions[static_cast<size_t>(ZP_ - q)];
   }
-  fractions << row.QmIn << row.QmOut << static_cast<float>(chargeMoments(row, ZP_).width);
+  fractions << row.QmIn << row.QmOut << static_cast<float>(chargeMoments(row, ZP_).width) << row.stoppingPower;
   Line configurations;
   configurations << row.thickness << row.energy;
   configurations.all(row.configurations);

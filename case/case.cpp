@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "case/builtin_stopping.h"
 #include "case/elements.h"
 #include "case/stopping_table.h"
 #include "case/strings.h"
@@ -190,6 +191,9 @@ class Resolver {
 
   void resolveStopping(CaseInputs& inputs) {
     StoppingInputs& stopping = inputs.stopping;
+    if (!onlyOneStoppingSource()) {
+      return;
+    }
     if (settings_.stoppingPoints) {
       const auto& [p1, p2] = settings_.stoppingPoints->value;
       stopping.model = StoppingModel::kTwoPoints;
@@ -206,8 +210,91 @@ class Resolver {
       stopping.model = StoppingModel::kTable;
       stopping.points = std::get<std::vector<StoppingPoint>>(std::move(table));
       stopping.table = settings_.stoppingTable->value;
+    } else if (settings_.stoppingModel && equalIgnoringCase(settings_.stoppingModel->value, "off")) {
+      stopping.model = StoppingModel::kOff;
+    } else if (!settings_.stoppingModel || equalIgnoringCase(settings_.stoppingModel->value, "builtin")) {
+      stopping.model = StoppingModel::kBuiltin;
+    } else {
+      fail(ProblemKind::kInvalidInput, settings_.stoppingModel->origin, "\"" + settings_.stoppingModel->value + "\"",
+           "\"builtin\" (the default) or \"off\"");
+      return;
+    }
+    resolveStoppingCharge(stopping);
+    if (stopping.model == StoppingModel::kBuiltin && !problem_) {
+      resolveBuiltinStopping(inputs);
     }
   }
+
+  // Points, a table and a model each say where the stopping powers come from: one of them at most.
+  bool onlyOneStoppingSource() {
+    std::vector<const std::string*> given;
+    for (const std::string* origin :
+         {settings_.stoppingPoints ? &settings_.stoppingPoints->origin : nullptr,
+          settings_.stoppingTable ? &settings_.stoppingTable->origin : nullptr,
+          settings_.stoppingModel ? &settings_.stoppingModel->origin : nullptr}) {
+      if (origin != nullptr) given.push_back(origin);
+    }
+    if (given.size() > 1) {
+      fail(ProblemKind::kInvalidInput, *given[1], "a second source of stopping powers beside " + *given[0],
+           "one of points, table and model (the model is replaced by points or a table)");
+      return false;
+    }
+    return true;
+  }
+
+  void resolveStoppingCharge(StoppingInputs& stopping) {
+    if (!settings_.stoppingCharge) {
+      return;
+    }
+    const Given<std::string>& charge = *settings_.stoppingCharge;
+    if (stopping.model != StoppingModel::kBuiltin) {
+      fail(ProblemKind::kInvalidInput, charge.origin, "a charge of the built-in model where the model does not apply",
+           "stopping.charge only with the built-in model (no points, no table, model not \"off\")");
+    } else if (const std::optional<EffectiveCharge> named = effectiveChargeNamed(charge.value)) {
+      stopping.charge = *named;
+    } else {
+      fail(ProblemKind::kInvalidInput, charge.origin, "\"" + charge.value + "\"",
+           "\"pierce-blann\" (the default), \"hubert\" or \"bare\"");
+    }
+  }
+
+  // The built-in model's table from below the exit energy up to the incident one, and its range
+  // at the incident energy; refused when the model does not reach the incident energy or the ions
+  // would stop inside the target.
+  void resolveBuiltinStopping(CaseInputs& inputs) {
+    StoppingInputs& stopping = inputs.stopping;
+    const double energy = static_cast<double>(inputs.projectile.energy);
+    if (energy > kHighestStoppingEnergy) {
+      fail(ProblemKind::kRefusedByModel, settings_.energy->origin,
+           shortestText(inputs.projectile.energy) + " MeV/u with the built-in stopping model",
+           "an energy up to 1000 MeV/u, as far as the model reaches; above it give [stopping] points or a table, "
+           "or switch the energy loss off (model = \"off\", --stopping off)");
+      return;
+    }
+    const std::optional<StoppingCase> stoppingCase =
+        builtinStoppingCase(inputs.projectile.Z, static_cast<double>(inputs.projectile.mass),
+                            targetComponents(inputs.target), stopping.charge);
+    const std::optional<BuiltinStopping> builtin =
+        stoppingCase ? builtinStopping(*stoppingCase, energy, static_cast<double>(inputs.target.thickness))
+                     : std::nullopt;
+    if (!builtin) {
+      return;
+    }
+    stopping.range = builtin->range;
+    if (!builtin->exitEnergy) {
+      fail(ProblemKind::kRefusedByModel, settings_.thickness->origin,
+           shortestText(inputs.target.thickness) + " mg/cm², beyond the range of " +
+               elementByZ(inputs.projectile.Z)->symbol + " at " + shortestText(inputs.projectile.energy) +
+               " MeV/u in " + elementByZ(inputs.target.Z)->name + ", " + significantText(builtin->range, 4) +
+               " mg/cm² (the ions stop inside the target)",
+           "a thickness below the range");
+      return;
+    }
+    stopping.points = builtin->table;
+  }
+
+  // The target as the stopping model takes it: its elements with their mass fractions.
+  static std::vector<TargetComponent> targetComponents(const TargetInputs& target) { return {{target.Z, 1.0}}; }
 
   // The straight stopping line through the two points divides by E2 - E1 and S2 - S1, and the
   // refresh interval by the stopping power at the incident energy.
@@ -257,10 +344,16 @@ CaseSettings withOverrides(CaseSettings file, const CaseSettings& options) {
   take(file.maxStep, options.maxStep);
   take(file.relative, options.relative);
   take(file.absolute, options.absolute);
-  if (options.stoppingPoints || options.stoppingTable) {
+  if (options.stoppingPoints || options.stoppingTable || options.stoppingModel) {
+    const bool builtin = options.stoppingModel && equalIgnoringCase(options.stoppingModel->value, "builtin");
     file.stoppingPoints = options.stoppingPoints;
     file.stoppingTable = options.stoppingTable;
+    file.stoppingModel = options.stoppingModel;
+    if (!builtin) {
+      file.stoppingCharge.reset();
+    }
   }
+  take(file.stoppingCharge, options.stoppingCharge);
   for (size_t entry = 0; entry < file.factors.size(); ++entry) {
     take(file.factors[entry], options.factors[entry]);
   }
@@ -284,7 +377,7 @@ RunParameters runParameters(const CaseInputs& inputs) {
   params.targetDensity = inputs.target.density;
   params.maxThickness = inputs.target.thickness;
   if (inputs.stopping.model != StoppingModel::kOff) {
-    const auto [p1, p2] = inputs.stopping.model == StoppingModel::kTable
+    const auto [p1, p2] = inputs.stopping.model != StoppingModel::kTwoPoints
                               ? stoppingSegment(inputs.stopping.points, inputs.projectile.energy)
                               : std::array<StoppingPoint, 2>{inputs.stopping.points[0], inputs.stopping.points[1]};
     params.E1 = p1.energy;

@@ -12,6 +12,7 @@
 #include "input/calculation_inputs.h"
 #include "input/run_parameters.h"
 #include "kinetics/cross_section_set.h"
+#include "stopping/stopping_power.h"
 
 // ---- The settings as given ----
 
@@ -50,6 +51,8 @@ struct CaseSettings {
   Setting<float> relative, absolute;  // erel, erabs
   Setting<std::array<StoppingPoint, 2>> stoppingPoints;
   Setting<std::string> stoppingTable;  // path of the two-column table, as it is to be opened
+  Setting<std::string> stoppingModel;  // "builtin" or "off"
+  Setting<std::string> stoppingCharge; // the built-in model's ion charge: "pierce-blann", "hubert", "bare"
   std::array<Setting<float>, kReferenceEntries> factors;  // by reference entry
   Setting<bool> classic, fullReport;
   ScanSettings scan;  // [scan] of the case file
@@ -76,12 +79,18 @@ inline constexpr int32_t kMostElectrons = 28;
 // The lowest charge a projectile of atomic number ZP can have: ZP − 28, or 0.
 int32_t lowestCharge(int32_t ZP);
 
-enum class StoppingModel { kOff, kTwoPoints, kTable };
+// Where the stopping powers come from: none (the energy stays the incident one), the built-in
+// model (the default), two points of a straight line, or a table file.
+enum class StoppingModel { kOff, kBuiltin, kTwoPoints, kTable };
 
 struct StoppingInputs {
   StoppingModel model = StoppingModel::kOff;
-  std::vector<StoppingPoint> points;  // the two points, or the table's rows by rising energy
-  std::string table;                  // the table's path as given, with the table model
+  // The two points, or the table's rows by rising energy (the built-in model's from below the
+  // expected exit energy up to the incident one).
+  std::vector<StoppingPoint> points;
+  std::string table;  // the table's path as given, with the table model
+  EffectiveCharge charge = EffectiveCharge::kPierceBlann;  // of the built-in model
+  std::optional<double> range;  // the built-in model's CSDA range at the incident energy, mg/cm²
   bool operator==(const StoppingInputs&) const = default;
 };
 
@@ -121,5 +130,6 @@ struct CaseInputs {
 Outcome<CaseInputs> resolveCase(const CaseSettings& settings);
 
 // The classic record of the inputs, maximum thickness in mg/cm² as the parameter file keeps it.
-// With a stopping table, the two points are those of the table's segment at the incident energy.
+// With a stopping table (given or of the built-in model), the two points are those of the
+// table's segment at the incident energy.
 RunParameters runParameters(const CaseInputs& inputs);

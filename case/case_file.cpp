@@ -216,18 +216,15 @@ class CaseParser {
   }
 
   void stopping(const toml::table& table) {
-    onlyKeys(table, "stopping", {"points", "table"});
+    onlyKeys(table, "stopping", {"model", "charge", "points", "table"});
+    settings_.stoppingModel = read(table, "stopping", "model", textOf, "\"builtin\" or \"off\", in quotes");
+    settings_.stoppingCharge =
+        read(table, "stopping", "charge", textOf, "\"pierce-blann\", \"hubert\" or \"bare\", in quotes");
     settings_.stoppingPoints = stoppingPoints(table);
     settings_.stoppingTable = read(table, "stopping", "table", textOf, "the name of a two-column table file, in quotes");
     if (settings_.stoppingTable) {
       const std::filesystem::path path(settings_.stoppingTable->value);
       settings_.stoppingTable->value = (path.is_absolute() ? path : folder_ / path).string();
-    }
-    if (settings_.stoppingPoints && settings_.stoppingTable) {
-      fail(settings_.stoppingTable->origin, "both points and table", "one of the two");
-    } else if (table.empty()) {
-      fail(source_ + ": stopping", "neither points nor table",
-           "points = [[E1, S1], [E2, S2]] or table = \"FILE\"; without [stopping] the energy loss is not followed");
     }
   }
 

@@ -1,8 +1,10 @@
 #include "case/strings.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -25,6 +27,14 @@ std::string shortestText(double value) { return numberText(value); }
 
 std::string fixedText(double value, int decimals) {
   return numberText(value, std::chars_format::fixed, decimals);
+}
+
+std::string significantText(double value, int digits) {
+  if (value == 0.0 || !std::isfinite(value)) {
+    return fixedText(value, 0);
+  }
+  const int leading = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  return fixedText(value, std::max(0, digits - 1 - leading));
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {

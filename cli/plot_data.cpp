@@ -91,6 +91,11 @@ class SummaryValues {
     const json* value = member(root_, path);
     return value != nullptr && !value->is_null() && *value != false;
   }
+  // True when the key holds this text.
+  bool isText(const std::string& path, const std::string& text) const {
+    const json* value = member(root_, path);
+    return value != nullptr && *value == text;
+  }
   const std::string& error() const { return error_; }
 
  private:
@@ -115,7 +120,7 @@ PlotDataReading readSummary(const std::string& text) {
   data.energy = values.number("inputs.projectile.energy");
   data.target = values.text("inputs.target.element");
   data.targetThickness = values.number("inputs.target.thickness");
-  data.stopping = values.switchedOn("inputs.stopping");
+  data.stopping = values.switchedOn("inputs.stopping") && !values.isText("inputs.stopping.model", "off");
   data.equilibriumThickness = values.numberOrNull("equilibrium.thickness_ug_cm2");
   data.exitQmean = values.number("exit.qmean");
   if (!values.error().empty()) return {std::nullopt, values.error()};
