@@ -12,6 +12,7 @@
 #include "cli/plots.h"
 #include "cli/run_command.h"
 #include "cli/scan.h"
+#include "cli/stopping_command.h"
 #include "analysis/summary.h"
 #include "input/exit_status.h"
 
@@ -88,6 +89,11 @@ int runCommandLine(int argc, char** argv) {
   ScanOptions scanOptions;
   addScanOptions(*scan, scanOptions);
 
+  CLI::App* stopping =
+      app.add_subcommand("stopping", "Stopping powers, range and energy after a thickness from the built-in model");
+  StoppingCommandOptions stoppingOptions;
+  addStoppingOptions(*stopping, stoppingOptions);
+
   CLI::App* merge = app.add_subcommand("merge", "Join the folders of a scan run in shards into one scan.csv/scan.json");
   std::vector<std::string> mergeFolders;
   std::string mergeOutput = "korvel-out/merged";
@@ -116,6 +122,7 @@ int runCommandLine(int argc, char** argv) {
   if (*run) return runCommand(runOptions, std::cout, std::cerr);
   if (*plot) return plotCommand(plotFolder, plotFormats);
   if (*scan) return scanCommand(scanOptions, std::cout, std::cerr);
+  if (*stopping) return stoppingCommand(stoppingOptions, std::cout, std::cerr);
   if (*merge) return mergeCommand(mergeFolders, mergeOutput, std::cerr);
   return initCommand(initPath);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "stopping/energy_loss.h"
 #include "tests/support/program_folder.h"
 
 namespace {
@@ -37,6 +38,13 @@ class CommandLine : public ProgramFolder {
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readBytes(folder_ / "out"), readBytes(folder_ / "err")};
   }
 };
+
+// The shortest text of a number as an option takes it.
+std::string shortestNumber(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
 
 // The lines of a CSV table split into fields.
 std::vector<std::vector<std::string>> csvRows(const fs::path& file) {
@@ -105,7 +113,8 @@ TEST_F(CommandLine, TheClassicProgramAndTheCommandLineGiveTheSameFractions) {
   // The shipped inputs as the parameter file holds them: whole masses of F4.0, AT to F6.2.
   const Result run = korvel(
       "run -q -o cli --projectile Kr --charge 26 --projectile-mass 84 --energy 20 --target C --target-mass 12.01 "
-      "--density 2 --thickness 5 --min-step 1 --max-step 1000 --relative-tolerance 1e-4 --absolute-tolerance 1e-7");
+      "--density 2 --thickness 5 --min-step 1 --max-step 1000 --relative-tolerance 1e-4 --absolute-tolerance 1e-7 "
+      "--stopping off");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto table = csvRows(folder_ / "cli/fractions.csv");
   // KOR06.PRN: thickness, then the percentages of 0 to 6 electrons, charges 36+ down to 30+.
@@ -128,6 +137,91 @@ TEST_F(CommandLine, TheClassicProgramAndTheCommandLineGiveTheSameFractions) {
     ++compared;
   }
   EXPECT_GT(compared, 20);
+}
+
+// By default the energy follows the built-in model: the energy of the last row of fractions.csv
+// agrees with the direct integration of dE/dx = −S(E)/A to 0.1 % of the energy lost, and the
+// stopping column is the model's at the row's energy.
+TEST_F(CommandLine, TheEnergyAfterTheTargetIsTheDirectIntegrationOfTheModel) {
+  struct Passage {
+    const char* projectile;
+    int Z1;
+    int charge;
+    double mass;  // the projectile's default mass, u
+    double energy;
+    const char* target;
+    int Z2;
+    double thickness;  // mg/cm²
+  };
+  const Passage passages[] = {
+      {"Kr", 36, 26, 83.911497, 20.0, "C", 6, 20.0},   // a third of the energy lost
+      {"U", 92, 70, 238.05079, 11.4, "C", 6, 20.0},    // down to a few MeV/u, 4/5 of the range
+      {"Ar", 18, 16, 39.962383, 10.0, "Au", 79, 5.0},  // a heavy target
+      {"Xe", 54, 50, 131.90416, 100.0, "Al", 13, 50.0},
+  };
+  for (const Passage& p : passages) {
+    SCOPED_TRACE(p.projectile + std::string(" in ") + p.target);
+    const std::string arguments = std::string("run -q -o passage --projectile ") + p.projectile + " --charge " +
+                                  std::to_string(p.charge) + " --energy " + shortestNumber(p.energy) + " --target " +
+                                  p.target + " --thickness " + shortestNumber(p.thickness) + " --max-step 5000";
+    const Result run = korvel(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto table = csvRows(folder_ / "passage/fractions.csv");
+    ASSERT_EQ(table[0].back(), "stopping_MeV_per_mg_cm2");
+    const double exit = std::stod(table.back()[1]);
+    const StoppingCase model = *stoppingCase({p.Z1, static_cast<double>(static_cast<float>(p.mass))}, {{p.Z2, 1.0}});
+    const double direct = energyAfterThickness(model, p.energy, p.thickness)->energy;
+    const double lost = p.energy - direct;
+    EXPECT_NEAR(exit, direct, 1.0e-3 * lost) << "exit " << exit << ", direct " << direct << ", lost " << lost;
+    const double stopping = std::stod(table.back().back());
+    EXPECT_NEAR(stopping, stoppingPower(model, exit)->total(), 1.0e-3 * stopping);
+  }
+}
+
+TEST_F(CommandLine, ATargetBeyondTheRangeIsRefusedBeforeTheFolderIsTouched) {
+  const Result run = korvel("run -o uranium --projectile U --charge 70 --energy 11.4 --target C --thickness 30");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("beyond the range of U at 11.4 MeV/u in Carbon, 24.6"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(folder_ / "uranium"));
+  // Switched off, the same target is a run at the incident energy.
+  EXPECT_EQ(korvel("run -q -o uranium --projectile U --charge 70 --energy 11.4 --target C --thickness 0.05 --stopping off")
+                .status,
+            0);
+  EXPECT_EQ(csvRows(folder_ / "uranium/fractions.csv").back()[1], "11.4");
+}
+
+// The calculator: one energy as text, a range of energies as CSV, and its problems with their
+// exit statuses; it writes no file.
+TEST_F(CommandLine, TheStoppingCalculatorAnswersAtOneEnergyOrATableOfThem) {
+  const Result one = korvel("stopping --projectile U --energy 11.4 --target C --thickness 0.5");
+  ASSERT_EQ(one.status, 0) << one.err;
+  for (const char* line : {"U (238.051 u) in Carbon, charge in the Bethe branch: pierce-blann\n", "  at 11.4 MeV/u\n",
+                           "  electronic stopping S_e  ", "  nuclear stopping S_n     ",
+                           "  range (CSDA)             24.63 mg/cm²\n", "  after 0.5 mg/cm²         11.1"}) {
+    EXPECT_NE(one.out.find(line), std::string::npos) << line << "\n" << one.out;
+  }
+  const Result table = korvel("stopping --projectile 92 --energy 2:20:2 --target c --thickness 7 --csv");
+  ASSERT_EQ(table.status, 0) << table.err;
+  writeBytes(folder_ / "table.csv", table.out);
+  const auto rows = csvRows(folder_ / "table.csv");
+  ASSERT_EQ(rows.size(), 11u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"energy_MeV_u", "electronic_MeV_per_mg_cm2", "nuclear_MeV_per_mg_cm2",
+                                               "total_MeV_per_mg_cm2", "range_mg_cm2", "energy_after_MeV_u"}));
+  EXPECT_EQ(rows[1][0], "2");
+  EXPECT_EQ(rows[1][5], "0");  // 7 mg/cm² stop U of 2 MeV/u
+  EXPECT_EQ(rows[10][0], "20");
+  EXPECT_GT(std::stod(rows[10][5]), 10.0);
+  EXPECT_GT(std::stod(rows[3][4]), std::stod(rows[2][4]));  // the range grows with the energy
+
+  for (const auto& [arguments, status] : {std::pair{"stopping --projectile U --energy 2000 --target C", 3},
+                                          std::pair{"stopping --projectile Kx --energy 20 --target C", 2},
+                                          std::pair{"stopping --projectile U --energy 20:10 --target C", 2},
+                                          std::pair{"stopping --energy 20 --target C", 2}}) {
+    const Result failed = korvel(arguments);
+    EXPECT_EQ(failed.status, status) << arguments;
+    EXPECT_EQ(failed.out, "") << arguments;
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "korvel-out"));
 }
 
 TEST_F(CommandLine, EachClassOfFailureHasItsMessageAndExitStatus) {
@@ -180,7 +274,8 @@ TEST_F(CommandLine, InitWritesATemplateThatRunsAndNeverOverwrites) {
 
 TEST_F(CommandLine, PicturesAreDrawnWithTheRunOrAgainFromTheFolder) {
   if (std::system("command -v gnuplot > /dev/null 2>&1") != 0) GTEST_SKIP() << "gnuplot is not installed";
-  const Result run = korvel("run -q -o kr --projectile Kr --charge 26 --energy 20 --target C --thickness 0.1 --plot svg");
+  const Result run =
+      korvel("run -q -o kr --projectile Kr --charge 26 --energy 20 --target C --thickness 0.1 --stopping off --plot svg");
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* name : {"fractions.svg", "fractions.gp", "mean_charge.svg", "configurations.svg"}) {
     EXPECT_TRUE(fs::exists(folder_ / "kr" / name)) << name;
