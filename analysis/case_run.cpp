@@ -23,13 +23,18 @@ struct SilentConsole {
   Console console{in, out};
 };
 
-// The observer of a run of a case: the rows for the summary, the tables as the run goes, the
-// progress callback, and the classic report when the case asks for it.
+// The observer of a run of a case: the rows for the summary, the tables as the run goes (when
+// there is a folder), the progress callback, the interruption, and the classic report when the
+// case asks for it.
 class RunRecorder final : public CalculationObserver {
  public:
-  RunRecorder(const StoppingInputs& stopping, RunTables& tables, const std::function<void(float)>& progress,
+  RunRecorder(const StoppingInputs& stopping, RunTables* tables, const CaseRunSettings& settings,
               CalculationObserver* classic)
-      : stopping_(stopping), tables_(tables), progress_(progress), classic_(classic) {}
+      : stopping_(stopping),
+        tables_(tables),
+        progress_(settings.progress),
+        interrupt_(settings.interrupt),
+        classic_(classic) {}
 
   bool started() override { return !classic_ || classic_->started(); }
 
@@ -40,7 +45,7 @@ class RunRecorder final : public CalculationObserver {
     row.meanCharge = record.Qmean;
     row.reference = record.set.reference;
     refreshes.push_back(row);
-    return keep(tables_.addRefresh(row)) && (!classic_ || classic_->crossSections(record));
+    return keep(tables_ ? tables_->addRefresh(row) : std::nullopt) && (!classic_ || classic_->crossSections(record));
   }
 
   bool step(const StepRecord& record) override {
@@ -57,7 +62,13 @@ class RunRecorder final : public CalculationObserver {
     row.integratorSteps = record.steps;
     rows.push_back(row);
     if (progress_) progress_(record.thickness);
-    return keep(tables_.addThickness(row)) && (!classic_ || classic_->step(record));
+    const bool written =
+        keep(tables_ ? tables_->addThickness(row) : std::nullopt) && (!classic_ || classic_->step(record));
+    if (written && interrupt_ && interrupt_()) {
+      interrupted = true;
+      return false;
+    }
+    return written;
   }
 
   bool finished(const CalculationEnd& end) override { return !classic_ || classic_->finished(end); }
@@ -65,6 +76,7 @@ class RunRecorder final : public CalculationObserver {
   std::vector<ThicknessRow> rows;
   std::vector<RefreshRow> refreshes;
   std::optional<Problem> problem;
+  bool interrupted = false;
 
  private:
   bool keep(std::optional<Problem> failed) {
@@ -73,8 +85,9 @@ class RunRecorder final : public CalculationObserver {
   }
 
   const StoppingInputs& stopping_;
-  RunTables& tables_;
+  RunTables* tables_;
   const std::function<void(float)>& progress_;
+  const std::function<bool()>& interrupt_;
   CalculationObserver* classic_;
 };
 
@@ -108,24 +121,27 @@ CalculationInputs calculationInputsOf(const CaseInputs& inputs) {
 
 CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings) {
   CaseRun run;
+  const bool files = !settings.folder.empty();
   RunTables tables;
-  if (std::optional<Problem> problem = tables.open(settings.folder, inputs.projectile.Z)) {
+  if (std::optional<Problem> problem = files ? tables.open(settings.folder, inputs.projectile.Z) : std::nullopt) {
     run.problem = std::move(problem);
     run.outcome.status = CalculationStatus::OutputFailed;
     return run;
   }
   SilentConsole silent;
   std::unique_ptr<ClassicFiles> classic;
-  if (inputs.classic) classic = std::make_unique<ClassicFiles>(inputs, settings.folder, silent.console);
-  RunRecorder recorder(inputs.stopping, tables, settings.progress, classic ? classic->report.get() : nullptr);
+  const bool classicFiles = files && inputs.classic;
+  if (classicFiles) classic = std::make_unique<ClassicFiles>(inputs, settings.folder, silent.console);
+  RunRecorder recorder(inputs.stopping, files ? &tables : nullptr, settings, classic ? classic->report.get() : nullptr);
   const std::string diagnostics = (settings.folder / "messerr.fil").string();
   CalculationServices services{silent.console,
-                               [&diagnostics, &inputs](int32_t index, int32_t IER, float RESULT, float ABSERR) {
-                                 if (inputs.classic) logQuadratureFailure(diagnostics, index, IER, RESULT, ABSERR);
+                               [&diagnostics, classicFiles](int32_t index, int32_t IER, float RESULT, float ABSERR) {
+                                 if (classicFiles) logQuadratureFailure(diagnostics, index, IER, RESULT, ABSERR);
                                }};
   run.outcome = calculate(calculationInputsOf(inputs), services, recorder);
   run.rows = std::move(recorder.rows);
   run.refreshes = std::move(recorder.refreshes);
+  run.interrupted = recorder.interrupted;
   if (recorder.problem) run.problem = recorder.problem;
   if (run.outcome.status != CalculationStatus::Completed) return run;
 
@@ -135,6 +151,7 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
     return run;
   }
   run.summary = std::get<RunSummary>(std::move(summary));
+  if (!files) return run;
   if (std::optional<Problem> problem = writeTextFile(settings.folder / "summary.json", summaryJson(*run.summary))) {
     run.problem = std::move(problem);
     run.outcome.status = CalculationStatus::OutputFailed;

@@ -27,18 +27,21 @@ struct CaseRun {
   std::vector<RefreshRow> refreshes;
   std::optional<RunSummary> summary;
   std::optional<Problem> problem;  // a file that could not be written, or a summary rule refused
+  bool interrupted = false;        // stopped by CaseRunSettings::interrupt, not by a failure
 };
 
 // Settings of a calculation of a case beyond its inputs.
 struct CaseRunSettings {
-  std::filesystem::path folder;  // the output folder, prepared
+  std::filesystem::path folder;  // the output folder, prepared; empty: no files, the rows alone
   double equilibriumTolerance = kDefaultEquilibriumTolerance;
   std::optional<int32_t> best;
   std::function<void(float thickness)> progress;  // called at every output thickness (µg/cm²)
+  std::function<bool()> interrupt;  // asked after every output thickness; true stops the run there
 };
 
 // Calculates the case into the prepared folder: the four tables as the run goes, summary.json,
-// and the classic files (and their quadrature diagnostics) when the case asks for them.
+// and the classic files (and their quadrature diagnostics) when the case asks for them. Without
+// a folder nothing is written: the rows and the summary are the results.
 CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings);
 
 // Writes a whole text file (summary.json, a case template) in one go.

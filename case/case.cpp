@@ -1,6 +1,7 @@
 #include "case/case.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "case/builtin_stopping.h"
 #include "case/elements.h"
@@ -332,6 +333,16 @@ class Resolver {
 };
 
 }  // namespace
+
+void nameBody(const std::string& text, const std::string& origin, BodySettings& body) {
+  int32_t Z = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), Z);
+  if (error == std::errc() && end == text.data() + text.size()) {
+    body.z = Given<int32_t>{Z, origin};
+  } else {
+    body.element = Given<std::string>{text, origin};
+  }
+}
 
 CaseSettings withOverrides(CaseSettings file, const CaseSettings& options) {
   overrideBody(file.projectile, options.projectile, nullptr);

@@ -6,7 +6,7 @@
 #include "case/stopping_calculator.h"
 #include "case/strings.h"
 #include "cli/run_command.h"
-#include "cli/scan_axes.h"
+#include "case/scan_axes.h"
 #include "input/exit_status.h"
 
 namespace {

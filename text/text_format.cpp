@@ -241,6 +241,24 @@ std::string toCodePage437(std::string_view utf8) {
   return result;
 }
 
+std::string fromCodePage437(std::string_view text) {
+  const auto continuation = [&text](size_t at) {
+    return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0u) == 0x80u;
+  };
+  std::string result;
+  result.reserve(text.size() + text.size() / 8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\xFD') {
+      result += "\xC2\xB2";
+    } else if (text[i] == '\xE6' && !(continuation(i + 1) && continuation(i + 2))) {
+      result += "\xC2\xB5";
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
 FormattedLines formatLines(std::string_view format, std::span<const FieldValue> values) {
   const std::shared_ptr<const LineFormat> shared = parsedFormat(format);
   const LineFormat& parsed = *shared;

@@ -40,6 +40,11 @@ class FieldValue {
 // UTF-8 "²" and "µ" become the code page 437 bytes 0xFD and 0xE6; other bytes are kept.
 std::string toCodePage437(std::string_view utf8);
 
+// The way back, for console texts that leave the program as UTF-8 (a scan's table, a Python
+// message): the bytes 0xFD and 0xE6 become "²" and "µ"; other bytes, and a 0xE6 that leads a
+// UTF-8 sequence, are kept.
+std::string fromCodePage437(std::string_view text);
+
 // The lines a line format writes with the given values (control column included, no line
 // ends). keepOpen is set when the format ends with '\'. Reals keep 7 significant digits,
 // doubles 16; an integer given to F, E or G is written as a real; a value of a kind its
