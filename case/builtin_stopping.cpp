@@ -66,8 +66,16 @@ std::optional<StoppingCase> builtinStoppingCase(int32_t projectileZ, double proj
 
 std::optional<BuiltinStopping> builtinStopping(const StoppingCase& stoppingCase, double incidentEnergy,
                                                double thickness) {
+  if (!(thickness >= 0.0) || !std::isfinite(thickness) || !(incidentEnergy > 0.0) ||
+      incidentEnergy > kHighestStoppingEnergy) {
+    return std::nullopt;
+  }
+  // At or below the model's lowest energy the ion has no range left.
+  if (incidentEnergy <= kLowestStoppingEnergy) {
+    return BuiltinStopping{0.0, thickness == 0.0 ? std::optional<double>(incidentEnergy) : std::nullopt, {}};
+  }
   const std::optional<std::vector<StoppingTableRow>> rows = stoppingTable(stoppingCase, incidentEnergy);
-  if (!rows || !(thickness >= 0.0) || !std::isfinite(thickness)) return std::nullopt;
+  if (!rows) return std::nullopt;
   const double A = stoppingCase.ion.A;
   BuiltinStopping result;
   // Down the chords from the incident energy: the range sums every segment's thickness; the exit

@@ -32,7 +32,8 @@ struct BuiltinStopping {
   std::vector<StoppingPoint> table;
 };
 
-// None for an incident energy outside the model's (above kLowestStoppingEnergy, up to
-// kHighestStoppingEnergy) or a thickness that is negative or not finite.
+// An incident energy at or below the model's lowest has no range (and no exit energy through a
+// thickness above 0). None for an incident energy that is not positive or above
+// kHighestStoppingEnergy, or a thickness that is negative or not finite.
 std::optional<BuiltinStopping> builtinStopping(const StoppingCase& stoppingCase, double incidentEnergy,
                                                double thickness);
