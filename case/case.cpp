@@ -211,19 +211,28 @@ class Resolver {
       stopping.model = StoppingModel::kTable;
       stopping.points = std::get<std::vector<StoppingPoint>>(std::move(table));
       stopping.table = settings_.stoppingTable->value;
-    } else if (settings_.stoppingModel && equalIgnoringCase(settings_.stoppingModel->value, "off")) {
-      stopping.model = StoppingModel::kOff;
-    } else if (!settings_.stoppingModel || equalIgnoringCase(settings_.stoppingModel->value, "builtin")) {
-      stopping.model = StoppingModel::kBuiltin;
-    } else {
-      fail(ProblemKind::kInvalidInput, settings_.stoppingModel->origin, "\"" + settings_.stoppingModel->value + "\"",
-           "\"builtin\" (the default) or \"off\"");
+    } else if (!resolveStoppingModel(stopping)) {
       return;
     }
     resolveStoppingCharge(stopping);
     if (stopping.model == StoppingModel::kBuiltin && !problem_) {
       resolveBuiltinStopping(inputs);
     }
+  }
+
+  // The model without points or a table: the built-in one unless switched off.
+  bool resolveStoppingModel(StoppingInputs& stopping) {
+    const Setting<std::string>& model = settings_.stoppingModel;
+    if (!model || equalIgnoringCase(model->value, "builtin")) {
+      stopping.model = StoppingModel::kBuiltin;
+    } else if (equalIgnoringCase(model->value, "off")) {
+      stopping.model = StoppingModel::kOff;
+    } else {
+      fail(ProblemKind::kInvalidInput, model->origin, "\"" + model->value + "\"",
+           "\"builtin\" (the default) or \"off\"");
+      return false;
+    }
+    return true;
   }
 
   // Points, a table and a model each say where the stopping powers come from: one of them at most.
@@ -272,15 +281,13 @@ class Resolver {
            "or switch the energy loss off (model = \"off\", --stopping off)");
       return;
     }
-    const std::optional<StoppingCase> stoppingCase =
-        builtinStoppingCase(inputs.projectile.Z, static_cast<double>(inputs.projectile.mass),
-                            targetComponents(inputs.target), stopping.charge);
+    // The projectile, its mass, the target and the thickness have passed their checks, which the
+    // model's are not stricter than.
+    const StoppingCase stoppingCase =
+        *builtinStoppingCase(inputs.projectile.Z, static_cast<double>(inputs.projectile.mass),
+                             targetComponents(inputs.target), stopping.charge);
     const std::optional<BuiltinStopping> builtin =
-        stoppingCase ? builtinStopping(*stoppingCase, energy, static_cast<double>(inputs.target.thickness))
-                     : std::nullopt;
-    if (!builtin) {
-      return;
-    }
+        builtinStopping(stoppingCase, energy, static_cast<double>(inputs.target.thickness));
     stopping.range = builtin->range;
     if (!builtin->exitEnergy) {
       fail(ProblemKind::kRefusedByModel, settings_.thickness->origin,

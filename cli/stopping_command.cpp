@@ -85,7 +85,8 @@ std::string tableText(const StoppingAnswers& answers) {
   if (answers.thickness) text += "after " + shortestText(*answers.thickness) + " mg/cm²";
   text += "\n";
   for (const StoppingAtEnergy& row : answers.rows) {
-    text += column(shortestText(row.energy), kWidth) + column(significantText(row.stopping.electronic, kDigits), kWidth) +
+    text += column(shortestText(row.energy), kWidth) +
+            column(significantText(row.stopping.electronic, kDigits), kWidth) +
             column(significantText(row.stopping.nuclear, kDigits), kWidth) +
             column(significantText(row.range, kDigits), kWidth);
     if (row.after) text += row.after->stopped ? "stops inside" : afterText(row);
