@@ -11,6 +11,7 @@
 // The names of the ion's charge in the Bethe branch, as the case file and the options write
 // them: "pierce-blann", "hubert", "bare".
 const char* effectiveChargeName(EffectiveCharge charge);
+inline constexpr const char* kEffectiveChargeNames = "\"pierce-blann\" (the default), \"hubert\" or \"bare\"";
 std::optional<EffectiveCharge> effectiveChargeNamed(std::string_view name);
 
 // The model's case of a projectile (atomic number, mass in u) in a target of elements with their

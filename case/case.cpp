@@ -264,7 +264,7 @@ class Resolver {
       stopping.charge = *named;
     } else {
       fail(ProblemKind::kInvalidInput, charge.origin, "\"" + charge.value + "\"",
-           "\"pierce-blann\" (the default), \"hubert\" or \"bare\"");
+           kEffectiveChargeNames);
     }
   }
 

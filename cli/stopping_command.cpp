@@ -35,7 +35,7 @@ Outcome<StoppingQuery> queryOf(const StoppingCommandOptions& options) {
   const std::optional<EffectiveCharge> charge = effectiveChargeNamed(options.charge);
   if (!charge) {
     return problemAt(ProblemKind::kInvalidInput, "--stopping-charge", "\"" + options.charge + "\"",
-                     "\"pierce-blann\" (the default), \"hubert\" or \"bare\"");
+                     kEffectiveChargeNames);
   }
   query.charge = *charge;
   Outcome<std::vector<double>> energies = energiesOf(options.energies);
