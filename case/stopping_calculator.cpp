@@ -27,9 +27,9 @@ std::optional<Problem> queryProblem(const StoppingQuery& query) {
     return problemAt(ProblemKind::kInvalidInput, "energy", "nothing", "one or more energies in MeV/u");
   }
   for (const double energy : query.energies) {
-    if (!(energy > kLowestStoppingEnergy && energy <= kHighestStoppingEnergy)) {
+    if (!(energy >= kLowestStoppingEnergy && energy <= kHighestStoppingEnergy)) {
       return problemAt(ProblemKind::kRefusedByModel, "energy", shortestText(energy),
-                       "energies above 0.01 and up to 1000 MeV/u, those of the stopping model");
+                       "energies from 0.01 to 1000 MeV/u, those of the stopping model");
     }
   }
   if (query.projectileMass && !(*query.projectileMass > 0.0 && std::isfinite(*query.projectileMass))) {

@@ -58,7 +58,7 @@ TEST(StoppingCalculator, ProblemsNameTheKeywordWhatWasFoundAndWhatIsAccepted) {
       {"no energy", [](StoppingQuery& q) { q.energies.clear(); }, ProblemKind::kInvalidInput,
        "energy: found nothing; accepted: one or more energies in MeV/u"},
       {"energy beyond the model", [](StoppingQuery& q) { q.energies = {10.0, 1500.0}; }, ProblemKind::kRefusedByModel,
-       "energy: found 1500; accepted: energies above 0.01 and up to 1000 MeV/u, those of the stopping model"},
+       "energy: found 1500; accepted: energies from 0.01 to 1000 MeV/u, those of the stopping model"},
       {"zero mass", [](StoppingQuery& q) { q.projectileMass = 0.0; }, ProblemKind::kRefusedByModel,
        "projectile_mass: found 0; accepted: a positive mass in u"},
       {"negative thickness", [](StoppingQuery& q) { q.thickness = -1.0; }, ProblemKind::kInvalidInput,
