@@ -280,8 +280,8 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
       {"model and table", m + "[stopping]\ntable = \"s.dat\"\nmodel = \"builtin\"\n", ProblemKind::kInvalidInput,
        "case.toml:10:9: stopping.model: found a second source of stopping powers beside case.toml:9:9: "
        "stopping.table; accepted: one of points, table and model (the model is replaced by points or a table)"},
-      {"unknown model", m + "[stopping]\nmodel = \"srim\"\n", ProblemKind::kInvalidInput,
-       "case.toml:9:9: stopping.model: found \"srim\"; accepted: \"builtin\" (the default) or \"off\""},
+      {"unknown model", m + "[stopping]\nmodel = \"tables\"\n", ProblemKind::kInvalidInput,
+       "case.toml:9:9: stopping.model: found \"tables\"; accepted: \"builtin\" (the default) or \"off\""},
       {"unknown charge", m + "[stopping]\ncharge = \"zbl\"\n", ProblemKind::kInvalidInput,
        "case.toml:9:10: stopping.charge: found \"zbl\"; accepted: \"pierce-blann\" (the default), \"hubert\" or "
        "\"bare\""},
