@@ -22,6 +22,25 @@ std::optional<Problem> unknownElement(const Element* element, const std::string&
                    "the symbol of an element from H to U, or its atomic number");
 }
 
+// The target's elements with their mass fractions, or the first problem.
+Outcome<std::vector<TargetComponent>> targetOf(const std::vector<TargetPart>& parts, StoppingAnswers& answers) {
+  if (parts.empty()) {
+    return problemAt(ProblemKind::kInvalidInput, "target", "nothing", "an element, or the elements of a compound");
+  }
+  std::vector<TargetComponent> components;
+  for (const TargetPart& part : parts) {
+    const Element* element = elementNamed(part.element);
+    if (std::optional<Problem> problem = unknownElement(element, "target", part.element)) return *problem;
+    if (!(part.massFraction > 0.0 && std::isfinite(part.massFraction))) {
+      return problemAt(ProblemKind::kInvalidInput, "target[" + part.element + "]", shortestText(part.massFraction),
+                       "a mass fraction above 0");
+    }
+    answers.target.push_back(element);
+    components.push_back({element->Z, part.massFraction});
+  }
+  return components;
+}
+
 std::optional<Problem> queryProblem(const StoppingQuery& query) {
   if (query.energies.empty()) {
     return problemAt(ProblemKind::kInvalidInput, "energy", "nothing", "one or more energies in MeV/u");
@@ -48,16 +67,17 @@ std::optional<Problem> queryProblem(const StoppingQuery& query) {
 Outcome<StoppingAnswers> calculateStopping(const StoppingQuery& query) {
   StoppingAnswers answers;
   answers.projectile = elementNamed(query.projectile);
-  answers.target = elementNamed(query.target);
-  for (std::optional<Problem> problem : {unknownElement(answers.projectile, "projectile", query.projectile),
-                                         unknownElement(answers.target, "target", query.target), queryProblem(query)}) {
-    if (problem) return *problem;
+  if (std::optional<Problem> problem = unknownElement(answers.projectile, "projectile", query.projectile)) {
+    return *problem;
   }
+  Outcome<std::vector<TargetComponent>> target = targetOf(query.target, answers);
+  if (const Problem* problem = std::get_if<Problem>(&target)) return *problem;
+  if (std::optional<Problem> problem = queryProblem(query)) return *problem;
   answers.projectileMass = query.projectileMass.value_or(answers.projectile->isotopeMass);
   answers.charge = query.charge;
   answers.thickness = query.thickness;
-  const StoppingCase stoppingCase =
-      *builtinStoppingCase(answers.projectile->Z, answers.projectileMass, {{answers.target->Z, 1.0}}, query.charge);
+  const StoppingCase stoppingCase = *builtinStoppingCase(answers.projectile->Z, answers.projectileMass,
+                                                         std::get<std::vector<TargetComponent>>(target), query.charge);
   for (const double energy : query.energies) {
     StoppingAtEnergy row;
     row.energy = energy;

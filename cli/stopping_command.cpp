@@ -29,7 +29,7 @@ Outcome<std::vector<double>> energiesOf(const std::string& text) {
 Outcome<StoppingQuery> queryOf(const StoppingCommandOptions& options) {
   StoppingQuery query;
   query.projectile = options.projectile;
-  query.target = options.target;
+  query.target = {{options.target, 1.0}};
   query.projectileMass = options.projectileMass;
   query.thickness = options.thickness;
   const std::optional<EffectiveCharge> charge = effectiveChargeNamed(options.charge);
@@ -54,7 +54,7 @@ std::string afterText(const StoppingAtEnergy& row) {
 
 std::string headline(const StoppingAnswers& answers) {
   return std::string(answers.projectile->symbol) + " (" + fixedText(answers.projectileMass, 3) + " u) in " +
-         answers.target->name + ", charge in the Bethe branch: " + effectiveChargeName(answers.charge) + "\n";
+         answers.target.front()->name + ", charge in the Bethe branch: " + effectiveChargeName(answers.charge) + "\n";
 }
 
 // The text padded to the width in characters (UTF-8: the bytes that start one).

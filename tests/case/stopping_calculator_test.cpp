@@ -9,7 +9,7 @@ namespace {
 StoppingQuery uraniumInCarbon() {
   StoppingQuery query;
   query.projectile = "u";
-  query.target = "6";
+  query.target = {{"6", 1.0}};
   query.energies = {11.4, 1.0};
   query.thickness = 5.0;
   return query;
@@ -22,7 +22,8 @@ TEST(StoppingCalculator, AnswersEveryEnergyForTheNamedIonAndTarget) {
   const StoppingAnswers answers = valueOf(calculateStopping(uraniumInCarbon()));
   ASSERT_NE(answers.projectile, nullptr);
   EXPECT_EQ(answers.projectile->Z, 92);
-  EXPECT_EQ(answers.target->Z, 6);
+  ASSERT_EQ(answers.target.size(), 1u);
+  EXPECT_EQ(answers.target[0]->Z, 6);
   EXPECT_DOUBLE_EQ(answers.projectileMass, 238.0507884);
   ASSERT_EQ(answers.rows.size(), 2u);
   EXPECT_EQ(answers.rows[0].energy, 11.4);
@@ -43,6 +44,20 @@ TEST(StoppingCalculator, AnswersEveryEnergyForTheNamedIonAndTarget) {
   EXPECT_FALSE(twice.rows[0].after);
 }
 
+// A compound by Bragg's rule: water's stopping per mass lies between those of its elements,
+// weighted by their mass fractions.
+TEST(StoppingCalculator, ACompoundTargetByMassFractions) {
+  StoppingQuery query = uraniumInCarbon();
+  query.target = {{"H", 0.112}, {"O", 0.888}};
+  const StoppingAnswers water = valueOf(calculateStopping(query));
+  ASSERT_EQ(water.target.size(), 2u);
+  query.target = {{"H", 1.0}};
+  const double hydrogen = valueOf(calculateStopping(query)).rows[0].stopping.electronic;
+  query.target = {{"O", 1.0}};
+  const double oxygen = valueOf(calculateStopping(query)).rows[0].stopping.electronic;
+  EXPECT_NEAR(water.rows[0].stopping.electronic, 0.112 * hydrogen + 0.888 * oxygen, 1e-9 * hydrogen);
+}
+
 TEST(StoppingCalculator, ProblemsNameTheKeywordWhatWasFoundAndWhatIsAccepted) {
   struct Case {
     const char* what;
@@ -53,8 +68,12 @@ TEST(StoppingCalculator, ProblemsNameTheKeywordWhatWasFoundAndWhatIsAccepted) {
   const Case cases[] = {
       {"unknown projectile", [](StoppingQuery& q) { q.projectile = "Kx"; }, ProblemKind::kInvalidInput,
        "projectile: found \"Kx\"; accepted: the symbol of an element from H to U, or its atomic number"},
-      {"target above uranium", [](StoppingQuery& q) { q.target = "93"; }, ProblemKind::kInvalidInput,
+      {"target above uranium", [](StoppingQuery& q) { q.target = {{"93", 1.0}}; }, ProblemKind::kInvalidInput,
        "target: found \"93\"; accepted: the symbol of an element from H to U, or its atomic number"},
+      {"no target", [](StoppingQuery& q) { q.target.clear(); }, ProblemKind::kInvalidInput,
+       "target: found nothing; accepted: an element, or the elements of a compound"},
+      {"zero mass fraction", [](StoppingQuery& q) { q.target = {{"H", 0.112}, {"O", 0.0}}; },
+       ProblemKind::kInvalidInput, "target[O]: found 0; accepted: a mass fraction above 0"},
       {"no energy", [](StoppingQuery& q) { q.energies.clear(); }, ProblemKind::kInvalidInput,
        "energy: found nothing; accepted: one or more energies in MeV/u"},
       {"energy beyond the model", [](StoppingQuery& q) { q.energies = {10.0, 1500.0}; }, ProblemKind::kRefusedByModel,
