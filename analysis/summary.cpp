@@ -1,5 +1,6 @@
 #include "analysis/summary.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "case/builtin_stopping.h"
@@ -45,6 +46,11 @@ Json rangeJson(const std::optional<double>& range) {
   return range ? Json(jsonNumber(static_cast<float>(*range))) : Json(nullptr);
 }
 
+// "Carbon", "mylar", "CH2".
+std::string layerName(const TargetInputs& layer) {
+  return layer.form == TargetForm::kElement ? std::string(elementByZ(layer.elements.front().Z)->name) : layer.name;
+}
+
 // "Energy after the target 13.62 MeV/u: 6.38 MeV/u lost (31.9 %); range in Carbon 49.15 mg/cm²".
 std::string energyText(const RunSummary& summary) {
   if (summary.inputs.stopping.model == StoppingModel::kOff) {
@@ -55,22 +61,21 @@ std::string energyText(const RunSummary& summary) {
                      fixedText(static_cast<double>(energy.lost), 3) + " MeV/u lost (" +
                      fixedText(static_cast<double>(energy.lostPercent), 2) + " %)";
   if (energy.range) {
-    text += "; range in " + std::string(elementByZ(summary.inputs.target.Z)->name) + " " +
+    text += "; range in " + layerName(summary.inputs.layers.front()) + " " +
             significantText(*energy.range, 4) + " mg/cm²";
   }
   return text + "\n";
 }
 
-Json exitJson(const RunSummary& summary) {
-  const int32_t ZP = summary.inputs.projectile.Z;
+Json exitJson(int32_t ZP, const ThicknessRow& exit, const ChargeMoments& moments) {
   Json fractions = Json::object();
   for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
-    fractions[std::to_string(q)] = jsonNumber(summary.exit.fractions[static_cast<size_t>(ZP - q)]);
+    fractions[std::to_string(q)] = jsonNumber(exit.fractions[static_cast<size_t>(ZP - q)]);
   }
-  return {{"thickness_ug_cm2", jsonNumber(summary.exit.thickness)},
+  return {{"thickness_ug_cm2", jsonNumber(exit.thickness)},
           {"fractions", fractions},
-          {"qmean", jsonNumber(static_cast<float>(summary.exitMoments.mean))},
-          {"width", jsonNumber(static_cast<float>(summary.exitMoments.width))}};
+          {"qmean", jsonNumber(static_cast<float>(moments.mean))},
+          {"width", jsonNumber(static_cast<float>(moments.width))}};
 }
 
 Json thicknessOrNull(const std::optional<float>& thickness) {
@@ -88,6 +93,69 @@ Json maximumJson(const ChargeMaximum& maximum, const char* fractionKey) {
   return {{"charge", maximum.charge},
           {fractionKey, jsonNumber(maximum.fraction)},
           {"thickness_ug_cm2", jsonNumber(maximum.thickness)}};
+}
+
+Json layerJson(int32_t ZP, const LayerSummary& layer) {
+  Json exit = exitJson(ZP, layer.exit, layer.exitMoments);
+  exit["energy_MeV_u"] = jsonNumber(layer.exit.energy);
+  Json json = {{"layer", layer.layer}, {"exit", exit}, {"equilibrium", equilibriumJson(layer.equilibrium)}};
+  if (layer.best) json["best"] = maximumJson(*layer.best, "fraction");
+  return json;
+}
+
+const char* formKey(TargetForm form) {
+  switch (form) {
+    case TargetForm::kFormula: return "formula";
+    case TargetForm::kMassFractions: return "mass_fractions";
+    case TargetForm::kMaterial: return "material";
+    default: return "element";
+  }
+}
+
+// A target as the case file names it; a compound with its elements' shares.
+Json targetJson(const TargetInputs& t) {
+  if (t.form == TargetForm::kElement) {
+    const int32_t Z = t.elements.front().Z;
+    return {{"element", elementByZ(Z)->symbol}, {"z", Z}, {"mass", jsonNumber(t.mass)},
+            {"density", jsonNumber(t.density)}, {"thickness", jsonNumber(t.thickness)}};
+  }
+  Json elements = Json::array();
+  for (const TargetElement& element : t.elements) {
+    elements.push_back({{"element", elementByZ(element.Z)->symbol}, {"z", element.Z},
+                        {"atom_fraction", jsonNumber(element.atomFraction)},
+                        {"mass_fraction", jsonNumber(static_cast<float>(element.massFraction))}});
+  }
+  Json composition = t.name;
+  if (t.form == TargetForm::kMassFractions) {
+    composition = Json::object();
+    for (const TargetElement& element : t.elements) {
+      composition[elementByZ(element.Z)->symbol] = jsonNumber(static_cast<float>(element.massFraction));
+    }
+  }
+  Json json = {{formKey(t.form), composition}, {"elements", elements}, {"mass", jsonNumber(t.mass)},
+               {"density", jsonNumber(t.density)}, {"thickness", jsonNumber(t.thickness)}};
+  if (t.pressure) {
+    json["pressure_Pa"] = *t.pressure;
+    json["temperature_K"] = *t.temperature;
+  }
+  return json;
+}
+
+// A layer of a stack: its target, with its own stopping when it has one.
+Json layerInputsJson(const TargetInputs& t) {
+  Json json = targetJson(t);
+  // A layer's own stopping powers; the built-in model's tables follow the case's [stopping].
+  if (t.stopping.model == StoppingModel::kTwoPoints || t.stopping.model == StoppingModel::kTable) {
+    json["stopping"] = stoppingJson(t.stopping);
+  }
+  return json;
+}
+
+// "Carbon", "mylar", "CH2", "mylar + Au" for a stack.
+std::string targetText(const CaseInputs& inputs) {
+  std::string text;
+  for (const TargetInputs& layer : inputs.layers) text += (text.empty() ? "" : " + ") + layerName(layer);
+  return text;
 }
 
 std::string percentText(float fraction) { return fixedText(static_cast<double>(fraction), 2) + " %"; }
@@ -110,21 +178,54 @@ Json inputsJson(const CaseInputs& inputs) {
     factors[kReferenceEntryNames[entry]] = jsonNumber(inputs.userFactor[entry]);
   }
   const ProjectileInputs& p = inputs.projectile;
-  const TargetInputs& t = inputs.target;
+  Json layers = Json::array();
+  for (const TargetInputs& layer : inputs.layers) {
+    layers.push_back(inputs.layers.size() == 1 ? targetJson(layer) : layerInputsJson(layer));
+  }
   return {
       {"projectile", {{"element", elementByZ(p.Z)->symbol}, {"z", p.Z}, {"charge", p.charge},
                       {"mass", jsonNumber(p.mass)}, {"energy", jsonNumber(p.energy)}}},
-      {"target", {{"element", elementByZ(t.Z)->symbol}, {"z", t.Z}, {"mass", jsonNumber(t.mass)},
-                  {"density", jsonNumber(t.density)}, {"thickness", jsonNumber(t.thickness)}}},
+      {layers.size() == 1 ? "target" : "layers", layers.size() == 1 ? layers[0] : layers},
       {"steps", {{"min", jsonNumber(inputs.minStep)}, {"max", jsonNumber(inputs.maxStep)}}},
       {"tolerance", {{"relative", jsonNumber(inputs.erel)}, {"absolute", jsonNumber(inputs.erabs)}}},
-      {"stopping", stoppingJson(inputs.stopping)},
+      {"stopping", stoppingJson(inputs.layers.size() == 1 ? layerStopping(inputs, 0) : inputs.stopping)},
       {"cross_sections", factors},
       {"output", {{"classic", inputs.classic}, {"full_report", inputs.fullReport}}},
   };
 }
 
 const char* korvelVersion() { return KORVEL_VERSION; }
+
+std::vector<LayerSummary> layerSummaries(const std::vector<ThicknessRow>& rows, int32_t ZP, double tolerance,
+                                         std::optional<int32_t> bestCharge) {
+  std::vector<LayerSummary> layers;
+  float entrance = 0.0f;
+  for (auto first = rows.begin(); first != rows.end();) {
+    const auto end = std::find_if(first, rows.end(), [&](const ThicknessRow& row) { return row.layer != first->layer; });
+    // The layer's own rows with the thickness counted from its entrance.
+    std::vector<ThicknessRow> own(first, end);
+    for (ThicknessRow& row : own) row.thickness -= entrance;
+    LayerSummary layer;
+    layer.layer = first->layer;
+    layer.exit = *(end - 1);
+    layer.exitMoments = chargeMoments(layer.exit, ZP);
+    layer.equilibrium = findEquilibrium(own, tolerance);
+    for (std::optional<float>* thickness : {&layer.equilibrium.thickness, &layer.equilibrium.settledFrom}) {
+      if (*thickness) **thickness += entrance;
+    }
+    if (bestCharge) {
+      auto best = bestThickness(own, ZP, *bestCharge);
+      if (ChargeMaximum* maximum = std::get_if<ChargeMaximum>(&best)) {
+        maximum->thickness += entrance;
+        layer.best = *maximum;
+      }
+    }
+    layers.push_back(layer);
+    entrance = layer.exit.thickness;
+    first = end;
+  }
+  return layers;
+}
 
 Outcome<RunSummary> summarizeRun(const CaseInputs& inputs, const std::vector<ThicknessRow>& rows, double tolerance,
                                  std::optional<int32_t> bestCharge) {
@@ -150,6 +251,7 @@ Outcome<RunSummary> summarizeRun(const CaseInputs& inputs, const std::vector<Thi
   for (const ThicknessRow& row : rows) {
     summary.integratorSteps += row.integratorSteps;
   }
+  if (inputs.layers.size() > 1) summary.layers = layerSummaries(rows, ZP, tolerance, bestCharge);
   return summary;
 }
 
@@ -164,11 +266,16 @@ std::string summaryJson(const RunSummary& summary) {
                {"energy_lost_MeV_u", jsonNumber(summary.energy.lost)},
                {"energy_lost_percent", jsonNumber(summary.energy.lostPercent)},
                {"range_mg_cm2", rangeJson(summary.energy.range)},
-               {"exit", exitJson(summary)},
+               {"exit", exitJson(summary.inputs.projectile.Z, summary.exit, summary.exitMoments)},
                {"equilibrium", equilibriumJson(summary.equilibrium)},
                {"charge_states", states}};
   if (summary.best) {
     json["best"] = maximumJson(*summary.best, "fraction");
+  }
+  if (!summary.layers.empty()) {
+    Json layers = Json::array();
+    for (const LayerSummary& layer : summary.layers) layers.push_back(layerJson(summary.inputs.projectile.Z, layer));
+    json["layers"] = layers;
   }
   json["integrator_steps"] = summary.integratorSteps;
   json["warnings"] = summary.warnings;
@@ -178,7 +285,7 @@ std::string summaryJson(const RunSummary& summary) {
 std::string summaryText(const RunSummary& summary) {
   const int32_t ZP = summary.inputs.projectile.Z;
   std::string text = "Charge states after " + thicknessText(summary.exit.thickness) + " of " +
-                     elementByZ(summary.inputs.target.Z)->name + ", at " +
+                     targetText(summary.inputs) + ", at " +
                      fixedText(static_cast<double>(summary.exit.energy), 3) + " MeV/u:\n";
   for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
     const float fraction = summary.exit.fractions[static_cast<size_t>(ZP - q)];

@@ -20,6 +20,19 @@ struct EnergyLoss {
   float lost = 0.0f;         // incident minus exit energy, MeV/u
   float lostPercent = 0.0f;  // of the incident energy
   std::optional<double> range;  // the built-in model's CSDA range at the incident energy, mg/cm²
+                                // (in the first layer of a stack)
+};
+
+// What a layer of a stack of several gave, from its rows: the distribution at its exit and the
+// answers within it (the equilibrium is found on its own rows, with the thickness counted from
+// its entrance for the second-half rule; the thicknesses shown are counted from the entrance of
+// the stack).
+struct LayerSummary {
+  int32_t layer = 1;
+  ThicknessRow exit;
+  ChargeMoments exitMoments;
+  Equilibrium equilibrium;
+  std::optional<ChargeMaximum> best;
 };
 
 struct RunSummary {
@@ -32,6 +45,7 @@ struct RunSummary {
   std::optional<ChargeMaximum> best;  // with --best
   std::vector<std::string> warnings;
   int32_t integratorSteps = 0;  // over the whole run
+  std::vector<LayerSummary> layers;  // for a stack of several layers
 };
 
 // Everything the summary says, from the rows of the run (at least one). `tolerance` is the
@@ -39,12 +53,19 @@ struct RunSummary {
 Outcome<RunSummary> summarizeRun(const CaseInputs& inputs, const std::vector<ThicknessRow>& rows, double tolerance,
                                  std::optional<int32_t> bestCharge);
 
+// The summaries of the layers of a stack, from rows that carry their layer.
+std::vector<LayerSummary> layerSummaries(const std::vector<ThicknessRow>& rows, int32_t ZP, double tolerance,
+                                         std::optional<int32_t> bestCharge);
+
 // The text of summary.json: version, inputs (the case file's sections and keys, defaults filled
 // in, with the stopping model and its charge), final_energy_MeV_u, energy_lost_MeV_u,
-// energy_lost_percent, range_mg_cm2 (null unless the built-in model gives it), exit (thickness_ug_cm2, fractions by charge, qmean, width),
+// energy_lost_percent, range_mg_cm2 (null unless the built-in model gives it; in the first layer
+// of a stack), exit (thickness_ug_cm2, fractions by charge, qmean, width),
 // equilibrium (thickness_ug_cm2 or null, tolerance_pp, settled_from_ug_cm2, reason),
 // charge_states (charge, max_fraction, thickness_ug_cm2), best when asked for,
-// integrator_steps and warnings.
+// integrator_steps and warnings; a stack of several layers has `layers` in its inputs in place
+// of `target`, and a `layers` list of its results (layer, exit with energy_MeV_u, equilibrium,
+// best).
 std::string summaryJson(const RunSummary& summary);
 
 // The console summary: the exit distribution of the charge states above 1 %, its mean and

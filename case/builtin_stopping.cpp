@@ -41,6 +41,15 @@ struct ChordSegment {
   }
 };
 
+// The rows from `first` on, as the calculation reads them.
+std::vector<StoppingPoint> calculationRows(const std::vector<StoppingTableRow>& rows, size_t first) {
+  std::vector<StoppingPoint> points;
+  for (size_t i = first; i < rows.size(); ++i) {
+    points.push_back({static_cast<float>(rows[i].energy), static_cast<float>(rows[i].stoppingPower)});
+  }
+  return points;
+}
+
 }  // namespace
 
 const char* effectiveChargeName(EffectiveCharge charge) {
@@ -92,8 +101,10 @@ std::optional<BuiltinStopping> builtinStopping(const StoppingCase& stoppingCase,
       lowestKept = i - 1;
     }
   }
-  for (size_t i = lowestKept; i < rows->size(); ++i) {
-    result.table.push_back({static_cast<float>((*rows)[i].energy), static_cast<float>((*rows)[i].stoppingPower)});
-  }
+  result.table = calculationRows(*rows, lowestKept);
   return result;
+}
+
+std::vector<StoppingPoint> wholeStoppingTable(const StoppingCase& stoppingCase, double incidentEnergy) {
+  return calculationRows(stoppingTable(stoppingCase, incidentEnergy).value_or(std::vector<StoppingTableRow>{}), 0);
 }

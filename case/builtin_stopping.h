@@ -38,3 +38,7 @@ struct BuiltinStopping {
 // kHighestStoppingEnergy, or a thickness that is negative or not finite.
 std::optional<BuiltinStopping> builtinStopping(const StoppingCase& stoppingCase, double incidentEnergy,
                                                double thickness);
+
+// The model's rows from its lowest energy up to the incident one, float, for a layer whose
+// entrance energy only the calculation knows (it lies below the incident energy).
+std::vector<StoppingPoint> wholeStoppingTable(const StoppingCase& stoppingCase, double incidentEnergy);

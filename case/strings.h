@@ -16,6 +16,9 @@ std::string fixedText(double value, int decimals);
 // "0.003142"); no decimals for 0 or a value that is not finite.
 std::string significantText(double value, int digits);
 
+// The text without the blanks and tabs at its ends.
+std::string trimmed(std::string_view text);
+
 // True when the two names differ at most in the case of ASCII letters.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
 

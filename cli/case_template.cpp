@@ -56,6 +56,11 @@ std::string caseTemplate() {
          keyLine("density = " + number(*carbon.density),
                  "g/cm³; default: the usual solid density (here graphite); required for gases") +
          keyLine("thickness = 5.0", "mg/cm²; the run goes from 0 to this thickness") +
+         "# Instead of element: formula = \"C10H8O4\", mass_fractions = {Co = 0.425, Cr = 0.2, ...} or\n"
+         "# material = \"mylar\" (korvel materials lists them). A gas takes pressure = \"20 mbar\" (and\n"
+         "# temperature = 293.15, K) in place of the density. The thickness may carry its unit:\n"
+         "# \"20000 ug/cm2\", \"88 um\". A stack: [[layer]] entries in place of [target], each with\n"
+         "# these keys, crossed in order.\n"
          "\n"
          "[steps]\n" +
          keyLine("min = " + number(kDefaultMinStep), "smallest thickness step in µg/cm²; default") +

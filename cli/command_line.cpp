@@ -14,6 +14,7 @@
 #include "cli/scan.h"
 #include "cli/stopping_command.h"
 #include "analysis/summary.h"
+#include "case/materials.h"
 #include "input/exit_status.h"
 
 namespace {
@@ -33,6 +34,13 @@ int initCommand(const std::string& path) {
     std::cerr << "korvel init: " << problem->message << "\n";
     return exitStatusOf(problem->kind);
   }
+  return kExitSuccess;
+}
+
+// `korvel materials`: the material table, one line each: name, formula (or the elements by
+// mass), density (a gas's at 1 atm and 20 °C), phase and the other names.
+int materialsCommand() {
+  std::cout << materialsListing();
   return kExitSuccess;
 }
 
@@ -59,7 +67,8 @@ void addScanOptions(CLI::App& scan, ScanOptions& options) {
         ->type_name("LIST|START:STOP:STEP");
   };
   addAxis("--energy", options.axes.energy, "Incident energies in MeV/u: 10,20,50 or 10:100:10");
-  addAxis("--target", options.axes.target, "Target elements: C,Al,Cu,Au (symbols or Z)");
+  addAxis("--target", options.axes.target,
+          "Targets: C,Al,29,mylar,CH2@0.94,N2@1bar (elements, formulas, materials; @ a density or pressure)");
   addAxis("--charge", options.axes.charge, "Incident charges: 20,22 or 20:26");
   addAxis("--thickness", options.axes.thickness, "Target thicknesses in mg/cm²: 0.1,0.5,1,5");
   scan.add_option("--jobs", options.jobs, "Points calculated side by side (default: the machine's cores)")
@@ -102,6 +111,8 @@ int runCommandLine(int argc, char** argv) {
       ->type_name("DIR")
       ->capture_default_str();
 
+  CLI::App* materials = app.add_subcommand("materials", "List the materials a target can name");
+
   CLI::App* plot = app.add_subcommand("plot", "Draw the pictures of an output folder again, without calculating");
   std::string plotFolder;
   std::vector<std::string> plotFormats = {"png"};
@@ -124,5 +135,6 @@ int runCommandLine(int argc, char** argv) {
   if (*scan) return scanCommand(scanOptions, std::cout, std::cerr);
   if (*stopping) return stoppingCommand(stoppingOptions, std::cout, std::cerr);
   if (*merge) return mergeCommand(mergeFolders, mergeOutput, std::cerr);
+  if (*materials) return materialsCommand();
   return initCommand(initPath);
 }

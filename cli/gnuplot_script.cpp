@@ -72,11 +72,22 @@ std::string terminal(PictureFormat format, PictureSize size) {
   return "pdfcairo size " + inches(size.width) + "," + inches(size.height) + " enhanced font 'Sans,12'";
 }
 
-// The header of one run's picture.
+// The grey vertical lines where the layers of a stack meet, drawn under the curves.
+std::string layerBoundaryLines(const PlotData& data) {
+  std::string text;
+  for (const float boundary : data.layerBoundaries) {
+    const std::string x = fixedText(boundary);
+    text += "set arrow from " + x + ", graph 0 to " + x + ", graph 1 nohead back lc rgb '#808080' lw 1.5\n";
+  }
+  return text;
+}
+
+// The header of one run's picture, with the boundaries of a stack's layers.
 std::string preamble(const Drawing& drawing, const std::string& name, const std::string& what,
                      const std::string& table) {
   return scriptHeader(name, "A picture of a korvel run: " + what + " against target thickness, from " + table + ".",
-                      runSubject(drawing.data) + ": " + what, drawing.defaultFormat, drawing.size);
+                      runSubject(drawing.data) + ": " + what, drawing.defaultFormat, drawing.size) +
+         layerBoundaryLines(drawing.data);
 }
 
 // Logarithmic, from the first output thickness to the target thickness.

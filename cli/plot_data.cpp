@@ -1,6 +1,7 @@
 #include "cli/plot_data.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -49,12 +50,20 @@ std::optional<size_t> columnIndex(const CsvTable& table, const std::string& name
   return static_cast<size_t>(found - table.columns.begin());
 }
 
-// The member at a dotted path such as "inputs.projectile.charge"; null when one is missing.
+// The member at a dotted path such as "inputs.projectile.charge" or "inputs.layers.0.thickness";
+// null when one is missing.
 const json* member(const json& root, const std::string& path) {
   const json* node = &root;
   std::istringstream names(path);
   std::string name;
   while (std::getline(names, name, '.')) {
+    if (node->is_array()) {
+      const size_t index = std::strtoul(name.c_str(), nullptr, 10);
+      const bool digits = !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+      if (!digits || index >= node->size()) return nullptr;
+      node = &(*node)[index];
+      continue;
+    }
     if (!node->is_object()) return nullptr;
     const auto found = node->find(name);
     if (found == node->end()) return nullptr;
@@ -109,6 +118,20 @@ class SummaryValues {
   std::string error_;
 };
 
+// The name of a target of summary.json: its element, formula or material, or the elements of
+// its mass fractions ("Co-Cr-Ni by mass").
+std::string targetName(const json& root, const std::string& target, SummaryValues& values) {
+  if (const json* fractions = member(root, target + ".mass_fractions"); fractions != nullptr && fractions->is_object()) {
+    std::string name;
+    for (const auto& [symbol, fraction] : fractions->items()) name += (name.empty() ? "" : "-") + symbol;
+    return name + " by mass";
+  }
+  for (const char* key : {"formula", "material"}) {
+    if (member(root, target + "." + key) != nullptr) return values.text(target + "." + key);
+  }
+  return values.text(target + ".element");
+}
+
 // The run's description from summary.json; the error names the key.
 PlotDataReading readSummary(const std::string& text) {
   const json root = json::parse(text, nullptr, false);
@@ -118,9 +141,18 @@ PlotDataReading readSummary(const std::string& text) {
   data.projectile = values.text("inputs.projectile.element");
   data.incidentCharge = values.number("inputs.projectile.charge");
   data.energy = values.number("inputs.projectile.energy");
-  data.target = values.text("inputs.target.element");
-  data.targetThickness = values.number("inputs.target.thickness");
+  const json* layers = member(root, "inputs.layers");
+  const size_t count = layers != nullptr && layers->is_array() ? layers->size() : 1;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string layer = layers != nullptr ? "inputs.layers." + std::to_string(i) : "inputs.target";
+    if (i > 0) data.layerBoundaries.push_back(data.targetThickness * 1000.0f);
+    data.target += (i == 0 ? "" : " + ") + targetName(root, layer, values);
+    data.targetThickness += values.number(layer + ".thickness");
+  }
   data.stopping = values.switchedOn("inputs.stopping") && !values.isText("inputs.stopping.model", "off");
+  for (size_t i = 0; layers != nullptr && i < count; ++i) {
+    data.stopping = data.stopping || values.switchedOn("inputs.layers." + std::to_string(i) + ".stopping");
+  }
   data.equilibriumThickness = values.numberOrNull("equilibrium.thickness_ug_cm2");
   data.exitQmean = values.number("exit.qmean");
   if (!values.error().empty()) return {std::nullopt, values.error()};
@@ -153,7 +185,9 @@ std::string addFractions(const CsvTable& table, PlotData& data) {
 std::string addConfigurations(const CsvTable& table, PlotData& data) {
   if (table.columns.front() != "thickness_ug_cm2") return "configurations.csv does not start with thickness_ug_cm2";
   for (size_t column = 1; column < table.columns.size(); ++column) {
-    if (table.columns[column] != "energy_MeV_u") data.configurations.push_back(table.columns[column]);
+    if (table.columns[column] != "energy_MeV_u" && table.columns[column] != "layer") {
+      data.configurations.push_back(table.columns[column]);
+    }
   }
   if (data.configurations.empty()) return "configurations.csv has no configuration column";
   return "";

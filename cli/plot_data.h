@@ -18,14 +18,15 @@ struct PlotData {
   std::string projectile;                     // element symbol
   float incidentCharge = 0.0f;
   float energy = 0.0f;                        // incident energy, MeV/u
-  std::string target;                         // element symbol
-  float targetThickness = 0.0f;               // mg/cm²
+  std::string target;                         // element symbol, formula or material; a stack's joined by " + "
+  float targetThickness = 0.0f;               // mg/cm², of all layers
+  std::vector<float> layerBoundaries;         // µg/cm², where a layer of a stack ends and the next begins
   bool stopping = false;                      // the energy loss was followed: energy_MeV_u is drawn
   std::optional<float> equilibriumThickness;  // µg/cm², when the run reached equilibrium
   float exitQmean = 0.0f;                     // mean charge of the exit distribution
   float firstThickness = 0.0f;                // µg/cm², the first positive output thickness
   std::vector<int32_t> chargeStates;          // charges above 1 % somewhere, in column order
-  std::vector<std::string> configurations;    // columns of configurations.csv after the thickness
+  std::vector<std::string> configurations;    // columns of configurations.csv after the thickness (not layer)
 };
 
 // The data, or what is wrong with the folder (the file, and the column, key or line).

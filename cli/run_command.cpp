@@ -100,7 +100,7 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
   }
 
   const CaseRun run = [&] {
-    ProgressBar bar(err, inputs.target.thickness * 1000.0f, !options.quiet && ::isatty(STDERR_FILENO) == 1);
+    ProgressBar bar(err, totalThickness(inputs) * 1000.0f, !options.quiet && ::isatty(STDERR_FILENO) == 1);
     settings.progress = [&bar](float thickness) { bar.show(thickness); };
     return calculateCase(inputs, settings);
   }();

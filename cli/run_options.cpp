@@ -3,12 +3,45 @@
 #include <charconv>
 #include <cmath>
 
+#include "case/quantities.h"
 #include "case/reference_entries.h"
+#include "case/strings.h"
 
 namespace {
 
 void addBodyOption(CLI::App& run, const char* name, std::optional<std::string>& element, const char* help) {
   run.add_option(name, element, help)->type_name("ELEMENT|Z");
+}
+
+// A value with a unit as an option gives it; a bare number keeps the float it reads as.
+std::optional<Problem> putQuantity(const std::optional<std::string>& option, const std::string& name,
+                                   const QuantityKey& key, Setting<QuantityValue>& setting) {
+  if (!option) return std::nullopt;
+  Outcome<QuantityValue> quantity = optionQuantity(*option, key, name);
+  if (const Problem* problem = std::get_if<Problem>(&quantity)) return *problem;
+  setting = Given<QuantityValue>{std::get<QuantityValue>(quantity), name};
+  return std::nullopt;
+}
+
+// The float of a text that is a bare number and nothing else.
+std::optional<float> bareNumber(const std::string& text) {
+  float value = 0.0f;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// A step option, µg/cm²: a bare number as it reads, a value with a unit converted.
+std::optional<Problem> putStep(const std::optional<std::string>& option, const std::string& name,
+                               Setting<float>& setting) {
+  if (option && bareNumber(*option)) {
+    setting = Given<float>{*bareNumber(*option), name};
+    return std::nullopt;
+  }
+  Setting<QuantityValue> step;
+  if (auto problem = putQuantity(option, name, kStepKey, step)) return problem;
+  if (step) setting = Given<float>{static_cast<float>(step->value.value * 1000.0), name};
+  return std::nullopt;
 }
 
 template <typename T>
@@ -44,6 +77,13 @@ std::optional<Problem> putScale(const std::string& scale, std::array<Setting<flo
 
 }  // namespace
 
+Outcome<QuantityValue> optionQuantity(const std::string& text, const QuantityKey& key, const std::string& name) {
+  const std::optional<float> bare = bareNumber(text);
+  if (bare && key.bareUnit != nullptr) return QuantityValue{key.bareKind, static_cast<double>(*bare) * key.bareScale};
+  if (const std::optional<QuantityValue> quantity = readQuantity(text, key)) return *quantity;
+  return problemAt(ProblemKind::kInvalidInput, name, "\"" + text + "\"", acceptedQuantities(key));
+}
+
 void addRunOptions(CLI::App& run, RunOptions& options) {
   run.add_option("case", options.casePath, "Case file (TOML); every input can also be given as an option")
       ->type_name("CASE.toml");
@@ -51,12 +91,19 @@ void addRunOptions(CLI::App& run, RunOptions& options) {
   run.add_option("--charge", options.charge, "Incident charge state");
   run.add_option("--projectile-mass", options.projectileMass, "Projectile mass in u (default: most abundant isotope)");
   run.add_option("--energy", options.energy, "Incident energy in MeV/u");
-  addBodyOption(run, "--target", options.target, "Target element");
+  run.add_option("--target", options.target, "Target: element, formula or material (korvel materials lists them)")
+      ->type_name("ELEMENT|Z|FORMULA|MATERIAL");
   run.add_option("--target-mass", options.targetMass, "Target mass in u (default: standard atomic weight)");
-  run.add_option("--density", options.density, "Target density in g/cm³ (default: the element's solid density)");
-  run.add_option("--thickness", options.thickness, "Target thickness in mg/cm²");
-  run.add_option("--min-step", options.minStep, "Smallest thickness step in µg/cm² (default 1)");
-  run.add_option("--max-step", options.maxStep, "Largest thickness step in µg/cm² (default 1000)");
+  run.add_option("--density", options.density, "Target density in g/cm³ (default: the element's or material's)");
+  run.add_option("--pressure", options.pressure, "Pressure of a gas target with its unit: \"1 bar\", \"760 Torr\"")
+      ->type_name("PRESSURE");
+  run.add_option("--temperature", options.temperature, "Temperature of a gas target in K (default 293.15)");
+  run.add_option("--thickness", options.thickness, "Target thickness in mg/cm², or with its unit: \"88 um\"")
+      ->type_name("THICKNESS");
+  run.add_option("--min-step", options.minStep, "Smallest thickness step in µg/cm² (default 1), or with its unit")
+      ->type_name("STEP");
+  run.add_option("--max-step", options.maxStep, "Largest thickness step in µg/cm² (default 1000), or with its unit")
+      ->type_name("STEP");
   run.add_option("--relative-tolerance", options.relative, "Relative tolerance erel of the populations (default 1e-4)");
   run.add_option("--absolute-tolerance", options.absolute, "Absolute threshold erabs of the populations (default 1e-7)");
   run.add_option("--stopping-points", options.stoppingPoints,
@@ -94,8 +141,7 @@ void addRunOptions(CLI::App& run, RunOptions& options) {
 Outcome<CaseSettings> optionSettings(const RunOptions& options) {
   for (const auto& [value, name] : {std::pair{&options.projectileMass, "--projectile-mass"},
                                     std::pair{&options.energy, "--energy"}, std::pair{&options.targetMass, "--target-mass"},
-                                    std::pair{&options.density, "--density"}, std::pair{&options.thickness, "--thickness"},
-                                    std::pair{&options.minStep, "--min-step"}, std::pair{&options.maxStep, "--max-step"},
+                                    std::pair{&options.density, "--density"},
                                     std::pair{&options.relative, "--relative-tolerance"},
                                     std::pair{&options.absolute, "--absolute-tolerance"}}) {
     if (auto problem = nonFinite(*value, name)) {
@@ -107,12 +153,18 @@ Outcome<CaseSettings> optionSettings(const RunOptions& options) {
   put(options.charge, "--charge", settings.charge);
   put(options.projectileMass, "--projectile-mass", settings.projectile.mass);
   put(options.energy, "--energy", settings.energy);
-  if (options.target) nameBody(*options.target, "--target", settings.target);
+  if (options.target) putTargetName(Given<std::string>{*options.target, "--target"}, settings.target);
   put(options.targetMass, "--target-mass", settings.target.mass);
-  put(options.density, "--density", settings.density);
-  put(options.thickness, "--thickness", settings.thickness);
-  put(options.minStep, "--min-step", settings.minStep);
-  put(options.maxStep, "--max-step", settings.maxStep);
+  put(options.density, "--density", settings.target.density);
+  put(options.temperature, "--temperature", settings.target.temperature);
+  Setting<QuantityValue> pressure;
+  for (auto problem : {putQuantity(options.thickness, "--thickness", kThicknessKey, settings.target.thickness),
+                       putQuantity(options.pressure, "--pressure", kPressureKey, pressure),
+                       putStep(options.minStep, "--min-step", settings.minStep),
+                       putStep(options.maxStep, "--max-step", settings.maxStep)}) {
+    if (problem) return *problem;
+  }
+  if (pressure) settings.target.pressure = Given<double>{pressure->value.value, pressure->origin};
   put(options.relative, "--relative-tolerance", settings.relative);
   put(options.absolute, "--absolute-tolerance", settings.absolute);
   if (options.stoppingPoints.size() == 4) {

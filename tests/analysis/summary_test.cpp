@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/validity.h"
+#include "tests/support/element_target.h"
 #include "tests/support/outcome.h"
 #include "tests/support/run_fixtures.h"
 
@@ -13,7 +14,7 @@ namespace {
 CaseInputs carbonOnGold() {
   CaseInputs inputs;
   inputs.projectile = {6, 6, 12.0f, 10.0f};
-  inputs.target = {79, 196.97f, 19.32f, 0.05f};
+  inputs.layers = {elementTarget(79, 196.97f, 19.32f, 0.05f)};
   inputs.userFactor[12] = 1.2f;
   return inputs;
 }

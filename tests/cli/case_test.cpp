@@ -9,6 +9,7 @@
 #include "cli/case_template.h"
 #include "case/elements.h"
 #include "input/parameter_file.h"
+#include "tests/support/element_target.h"
 #include "tests/support/outcome.h"
 #include "tests/support/program_folder.h"
 
@@ -41,25 +42,23 @@ Problem problemOf(const std::string& text) {
 
 CaseInputs inputsOf(const CaseSettings& settings) { return valueOf(resolveCase(settings)); }
 
-// The built-in model's stopping of the case's projectile through its target element.
-StoppingInputs builtinStoppingOf(const CaseInputs& inputs, EffectiveCharge charge = EffectiveCharge::kPierceBlann) {
+// The built-in model's stopping of the case's projectile through its one layer, as the case and
+// as the layer's table.
+void withBuiltinStopping(CaseInputs& inputs, EffectiveCharge charge = EffectiveCharge::kPierceBlann) {
+  const TargetInputs& layer = inputs.layers.front();
   const auto stoppingCase = builtinStoppingCase(inputs.projectile.Z, static_cast<double>(inputs.projectile.mass),
-                                                {{inputs.target.Z, 1.0}}, charge);
+                                                stoppingTarget(layer), charge);
   const auto builtin = builtinStopping(*stoppingCase, static_cast<double>(inputs.projectile.energy),
-                                       static_cast<double>(inputs.target.thickness));
-  StoppingInputs stopping;
-  stopping.model = StoppingModel::kBuiltin;
-  stopping.points = builtin->table;
-  stopping.charge = charge;
-  stopping.range = builtin->range;
-  return stopping;
+                                       static_cast<double>(layer.thickness));
+  inputs.stopping = StoppingInputs{StoppingModel::kBuiltin, {}, "", charge, builtin->range};
+  inputs.layers.front().stopping = StoppingInputs{StoppingModel::kBuiltin, builtin->table, "", charge, builtin->range};
 }
 
 CaseInputs minimalInputs() {
   CaseInputs inputs;
   inputs.projectile = {36, 26, static_cast<float>(elementByZ(36)->isotopeMass), 20.0f};
-  inputs.target = {6, 12.011f, 2.26f, 5.0f};
-  inputs.stopping = builtinStoppingOf(inputs);
+  inputs.layers = {elementTarget(6, 12.011f, 2.26f, 5.0f)};
+  withBuiltinStopping(inputs);
   return inputs;
 }
 
@@ -88,7 +87,7 @@ TEST(CaseFile, TakesEveryKey) {
       "[cross_sections]\n\"1s IONIZATION\" = 1.2\n\"3p -> 3d excitation\" = 0\n"
       "[output]\nclassic = true\nfull_report = false\n"));
   EXPECT_EQ(inputs.projectile, (ProjectileInputs{54, 40, 131.29f, 50.0f}));
-  EXPECT_EQ(inputs.target, (TargetInputs{10, 20.18f, 0.9f, 0.25f}));
+  EXPECT_EQ(inputs.layers, (std::vector<TargetInputs>{elementTarget(10, 20.18f, 0.9f, 0.25f)}));
   EXPECT_EQ(inputs.minStep, 0.5f);
   EXPECT_EQ(inputs.maxStep, 200.0f);
   EXPECT_EQ(inputs.erel, 1e-5f);
@@ -132,16 +131,16 @@ TEST(CaseFile, OptionsOverrideTheFile) {
   sameTarget.energy = Given<float>{30.0f, "--energy"};
   CaseInputs expected = minimalInputs();
   expected.projectile.energy = 30.0f;
-  expected.target.mass = 12.0f;
-  expected.target.density = 3.5f;
-  expected.stopping = builtinStoppingOf(expected);
+  expected.layers[0].mass = 12.0f;
+  expected.layers[0].density = 3.5f;
+  withBuiltinStopping(expected);
   EXPECT_EQ(inputsOf(withOverrides(file, sameTarget)), expected);
 
   CaseSettings otherTarget;
   otherTarget.target.z = Given<int32_t>{79, "--target"};
   expected = minimalInputs();
-  expected.target = {79, 196.97f, 19.32f, 5.0f};
-  expected.stopping = builtinStoppingOf(expected);
+  expected.layers = {elementTarget(79, 196.97f, 19.32f, 5.0f)};
+  withBuiltinStopping(expected);
   EXPECT_EQ(inputsOf(withOverrides(file, otherTarget)), expected);
 }
 
@@ -150,7 +149,7 @@ TEST(CaseFile, OptionsOverrideTheFile) {
 TEST(CaseFile, StoppingComesFromTheBuiltinModelByDefault) {
   const std::string m = kMinimalCase;
   const CaseInputs builtin = inputsOf(settingsOf(m));
-  const std::vector<StoppingPoint>& table = builtin.stopping.points;
+  const std::vector<StoppingPoint>& table = builtin.layers[0].stopping.points;
   ASSERT_GT(table.size(), 2u);
   EXPECT_EQ(table.back().energy, 20.0f);
   for (size_t i = 1; i < table.size(); ++i) EXPECT_GT(table[i].energy, table[i - 1].energy);
@@ -163,12 +162,45 @@ TEST(CaseFile, StoppingComesFromTheBuiltinModelByDefault) {
   EXPECT_EQ(params.stoppingCorrection, 1);
 
   const CaseInputs hubert = inputsOf(settingsOf(m + "[stopping]\ncharge = \"Hubert\"\n"));
-  EXPECT_EQ(hubert.stopping, builtinStoppingOf(hubert, EffectiveCharge::kHubert));
-  EXPECT_NE(hubert.stopping.points, builtin.stopping.points);
+  CaseInputs expected = hubert;
+  withBuiltinStopping(expected, EffectiveCharge::kHubert);
+  EXPECT_EQ(hubert, expected);
+  EXPECT_NE(hubert.layers[0].stopping.points, table);
 
   const CaseInputs off = inputsOf(settingsOf(m + "[stopping]\nmodel = \"off\"\n"));
   EXPECT_EQ(off.stopping, StoppingInputs{});
+  EXPECT_EQ(off.layers[0].stopping, StoppingInputs{});
   EXPECT_EQ(runParameters(off).stoppingCorrection, 0);
+}
+
+// In a stack each layer takes the model's table for its material from the energy it enters with;
+// after a layer of its own stopping powers, from the incident energy down to the model's lowest.
+TEST(CaseFile, EachLayerOfAStackTakesTheModelsTableForItsMaterial) {
+  const std::string beam = "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n";
+  const std::string carbon = "[[layer]]\nelement = \"C\"\nthickness = 5\n";
+  const std::string gold = "[[layer]]\nelement = \"Au\"\nthickness = 10\n";
+  const CaseInputs stack = inputsOf(settingsOf(beam + carbon + gold));
+  ASSERT_EQ(stack.layers.size(), 2u);
+  const std::vector<StoppingPoint>& inCarbon = stack.layers[0].stopping.points;
+  const std::vector<StoppingPoint>& inGold = stack.layers[1].stopping.points;
+  EXPECT_EQ(stack.layers[1].stopping.model, StoppingModel::kBuiltin);
+  EXPECT_NEAR(inGold.back().energy, 18.52f, 0.01f);  // the exit energy of the carbon
+  EXPECT_GT(inGold.back().energy, inCarbon.front().energy);
+  EXPECT_GT(inGold.back().stoppingPower, 0.0f);
+  EXPECT_EQ(stack.stopping.range, stack.layers[0].stopping.range);
+
+  const std::string ownLine = "stopping = {points = [[15.0, 31.0], [25.0, 21.5]]}\n";
+  const CaseInputs afterOwn = inputsOf(settingsOf(beam + carbon + ownLine + gold));
+  EXPECT_EQ(afterOwn.layers[0].stopping.model, StoppingModel::kTwoPoints);
+  EXPECT_EQ(afterOwn.layers[1].stopping.points.back().energy, 20.0f);
+  EXPECT_EQ(afterOwn.layers[1].stopping.points.front().energy, 0.01f);
+
+  const Problem beyond = problemOf(beam + carbon + "[[layer]]\nelement = \"Au\"\nthickness = 200\n");
+  EXPECT_EQ(beyond.kind, ProblemKind::kRefusedByModel);
+  EXPECT_NE(beyond.message.find("layer[2].thickness: found 200 mg/cm², beyond the range of Kr at 18.52"),
+            std::string::npos)
+      << beyond.message;
+  EXPECT_NE(beyond.message.find("in layer 2, Gold,"), std::string::npos) << beyond.message;
 }
 
 // Options that say where the stopping comes from replace the file's source; the file's charge of
@@ -255,12 +287,12 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
   const ProblemCase cases[] = {
       {"unknown section", m + "[beam]\nenergy = 3\n", ProblemKind::kInvalidInput,
        "case.toml:8:2: beam: found a section or key that a case does not have; accepted: the sections "
-       "[projectile], [target], [steps], [tolerance], [stopping], [cross_sections], [output], [scan]"},
+       "[projectile], [target] or [[layer]], [steps], [tolerance], [stopping], [cross_sections], [output], [scan]"},
       {"unknown key", "[projectile]\nenergie = 20\n", ProblemKind::kInvalidInput,
        "case.toml:2:1: projectile.energie: found a key that [projectile] does not have; accepted: the keys "
        "element, z, charge, mass, energy"},
       {"section as a value", "steps = 3\n" + m, ProblemKind::kInvalidInput,
-       "case.toml:1:1: steps: found 3; accepted: the sections [projectile], [target], [steps], [tolerance], "
+       "case.toml:1:1: steps: found 3; accepted: the sections [projectile], [target] or [[layer]], [steps], [tolerance], "
        "[stopping], [cross_sections], [output], [scan]"},
       {"text for a number", "[projectile]\nenergy = \"20\"\n", ProblemKind::kInvalidInput,
        "case.toml:2:10: projectile.energy: found the text \"20\"; accepted: the incident energy in MeV/u, a number"},
@@ -269,7 +301,7 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
       {"number for a boolean", m + "[output]\nclassic = 1\n", ProblemKind::kInvalidInput,
        "case.toml:9:11: output.classic: found 1; accepted: true or false"},
       {"infinite number", m + "[steps]\nmax = inf\n", ProblemKind::kInvalidInput,
-       "case.toml:9:7: steps.max: found inf; accepted: the largest thickness step in µg/cm², a number"},
+       "case.toml:9:7: steps.max: found inf; accepted: a number in µg/cm², or a text of a number and one of the units mg/cm2, ug/cm2, g/cm2"},
       {"one stopping point", m + "[stopping]\npoints = [[1, 2]]\n", ProblemKind::kInvalidInput,
        "case.toml:9:10: stopping.points: found an array of 1 values; accepted: two points [[E1, S1], [E2, S2]], "
        "energies in MeV/u and stopping powers in MeV/(mg/cm²)"},
@@ -325,7 +357,7 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "case.toml: target.density: found nothing; accepted: the density in g/cm³ (the element table has none for Neon)"},
       {"no thickness", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n[target]\nelement = \"C\"\n",
        ProblemKind::kInvalidInput,
-       "case.toml: target.thickness: found nothing; accepted: the target thickness in mg/cm², above 0"},
+       "case.toml: target.thickness: found nothing; accepted: the target thickness in mg/cm², above 0, or with its unit (\"20 mg/cm2\", \"88 um\")"},
       {"atomic number above uranium", "[projectile]\nz = 93\n", ProblemKind::kRefusedByModel,
        "case.toml:2:5: projectile.z: found 93; accepted: an atomic number from 1 to 92"},
       {"more than 28 electrons", "[projectile]\nelement = \"Kr\"\ncharge = 5\nenergy = 20\n",

@@ -93,7 +93,8 @@ TEST_P(GoldenTables, MatchBlessedFiles) {
 }
 
 // Krypton on carbon as shipped, with the best thickness of 34+; xenon on carbon slowing down
-// along a stopping table, with a doubled 2p capture.
+// along a stopping table, with a doubled 2p capture; argon through a Mylar foil on a gold
+// backing, a stack of a material and an element with its layer column and per-layer summary.
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, GoldenTables,
     testing::Values(GoldenCase{"krypton_on_carbon",
@@ -104,7 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                                "[projectile]\nelement = \"Xe\"\ncharge = 40\nenergy = 50\n"
                                "[target]\nelement = \"C\"\nthickness = 2\n[stopping]\ntable = \"stopping.dat\"\n"
                                "[cross_sections]\n\"2p capture (MEC)\" = 2.0\n",
-                               "--equilibrium-tolerance 2"}),
+                               "--equilibrium-tolerance 2"},
+                    GoldenCase{"argon_through_mylar_on_gold",
+                               "[projectile]\nelement = \"Ar\"\ncharge = 10\nenergy = 10\n"
+                               "[[layer]]\nmaterial = \"mylar\"\nthickness = \"1 um\"\n"
+                               "[[layer]]\nelement = \"Au\"\nthickness = \"200 ug/cm2\"\n",
+                               "--best 16"}),
     [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CommandLine, TheClassicProgramAndTheCommandLineGiveTheSameFractions) {
@@ -289,6 +295,26 @@ TEST_F(CommandLine, PicturesAreDrawnWithTheRunOrAgainFromTheFolder) {
   const Result empty = korvel("plot empty");
   EXPECT_EQ(empty.status, 5);
   EXPECT_NE(empty.err.find("korvel plot: "), std::string::npos);
+}
+
+// A stack's pictures mark its boundary; the material table is listed.
+TEST_F(CommandLine, AStacksPicturesMarkItsBoundariesAndTheMaterialsAreListed) {
+  const Result materials = korvel("materials");
+  EXPECT_EQ(materials.status, 0);
+  for (const char* line : {"\nmylar ", "C10H8O4", "\nhavar ", "\nair ", "gas"}) {
+    EXPECT_NE(materials.out.find(line), std::string::npos) << line;
+  }
+  if (std::system("command -v gnuplot > /dev/null 2>&1") != 0) GTEST_SKIP() << "gnuplot is not installed";
+  writeBytes(folder_ / "stack.toml",
+             "[projectile]\nelement = \"Ar\"\ncharge = 10\nenergy = 10\n"
+             "[[layer]]\nformula = \"CH2\"\ndensity = 0.94\nthickness = 0.05\n"
+             "[[layer]]\nelement = \"Au\"\nthickness = 0.05\n");
+  const Result run = korvel("run stack.toml -q -o stack --plot svg");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string script = readBytes(folder_ / "stack/fractions.gp");
+  EXPECT_NE(script.find("through CH2 + Au, 0.1 mg/cm^2"), std::string::npos);
+  EXPECT_NE(script.find("set arrow from 50, graph 0 to 50, graph 1 nohead back lc rgb '#808080'"), std::string::npos);
+  EXPECT_TRUE(fs::exists(folder_ / "stack/configurations.svg"));
 }
 
 namespace {
