@@ -146,8 +146,8 @@ TEST_F(CommandLine, TheClassicProgramAndTheCommandLineGiveTheSameFractions) {
 }
 
 // By default the energy follows the built-in model: the energy of the last row of fractions.csv
-// agrees with the direct integration of dE/dx = −S(E)/A to 0.1 % of the energy lost, and the
-// stopping column is the model's at the row's energy.
+// agrees with the direct integration of dE/dx = −S(E)/A to 0.1 % of the energy lost, also through
+// a stack, and the stopping column is the model's at the row's energy.
 TEST_F(CommandLine, TheEnergyAfterTheTargetIsTheDirectIntegrationOfTheModel) {
   struct Passage {
     const char* projectile;
@@ -182,6 +182,17 @@ TEST_F(CommandLine, TheEnergyAfterTheTargetIsTheDirectIntegrationOfTheModel) {
     const double stopping = std::stod(table.back().back());
     EXPECT_NEAR(stopping, stoppingPower(model, exit)->total(), 1.0e-3 * stopping);
   }
+  // Through a stack, layer by layer from the energy each is entered with.
+  writeBytes(folder_ / "stack.toml", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n"
+                                     "[[layer]]\nelement = \"C\"\nthickness = 5\n[[layer]]\nelement = \"Au\"\nthickness = 10\n");
+  const Result stack = korvel("run stack.toml -q -o stack --max-step 5000");
+  ASSERT_EQ(stack.status, 0) << stack.err;
+  const double mass = static_cast<double>(static_cast<float>(83.911497));
+  const StoppingCase carbon = *stoppingCase({36, mass}, {{6, 1.0}});
+  const StoppingCase gold = *stoppingCase({36, mass}, {{79, 1.0}});
+  const double direct = energyAfterThickness(gold, energyAfterThickness(carbon, 20.0, 5.0)->energy, 10.0)->energy;
+  const auto rows = csvRows(folder_ / "stack/fractions.csv");
+  EXPECT_NEAR(std::stod(rows.back()[1]), direct, 1.0e-3 * (20.0 - direct));
 }
 
 TEST_F(CommandLine, ATargetBeyondTheRangeIsRefusedBeforeTheFolderIsTouched) {
