@@ -1,6 +1,7 @@
 #pragma once
 // The built-in stopping model as a case uses it: the model's case of an ion in a target of
-// elements, and the stopping table the calculation follows, in the float rows it reads.
+// elements, its range and exit energy along the chords of its table, and the stopping table the
+// calculation follows, in the float rows it reads.
 #include <optional>
 #include <string_view>
 #include <vector>
