@@ -172,7 +172,7 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
   if (recorder.problem) run.problem = recorder.problem;
   if (run.outcome.status != CalculationStatus::Completed) return run;
 
-  Outcome<RunSummary> summary = summarizeRun(inputs, run.rows, settings.equilibriumTolerance, settings.best);
+  Outcome<RunSummary> summary = summarizeRun(inputs, run.rows, run.refreshes, settings.equilibriumTolerance, settings.best);
   if (const Problem* problem = std::get_if<Problem>(&summary)) {
     run.problem = *problem;
     return run;

@@ -8,6 +8,7 @@
 #include "case/reference_entries.h"
 #include "case/strings.h"
 #include "analysis/summary_json.h"
+#include "analysis/tables.h"
 #include "analysis/validity.h"
 
 double jsonNumber(float value) { return std::strtod(shortestText(value).c_str(), nullptr); }
@@ -76,6 +77,22 @@ Json exitJson(int32_t ZP, const ThicknessRow& exit, const ChargeMoments& moments
           {"fractions", fractions},
           {"qmean", jsonNumber(static_cast<float>(moments.mean))},
           {"width", jsonNumber(static_cast<float>(moments.width))}};
+}
+
+Json widthOrNull(const std::optional<double>& width) { return width ? Json(*width) : Json(nullptr); }
+
+// "Empirical equilibrium mean charge at 20.000 MeV/u: 34.62 to 35.21" and one line per formula.
+std::string empiricalText(const EmpiricalComparison& comparison) {
+  const std::string at = "Empirical equilibrium mean charge at " + fixedText(comparison.energy, 3) + " MeV/u";
+  const EmpiricalCharges& charges = comparison.charges;
+  if (!charges.band) return at + ": no fitted formula covers this ion, target and energy\n";
+  std::string text = at + ": " + bandText(*charges.band) + "\n";
+  for (const ChargeEstimate& estimate : charges.estimates) {
+    text += "  " + std::string(estimate.name) + ": " + fixedText(estimate.meanCharge, 2) +
+            (estimate.width ? ", width " + fixedText(*estimate.width, 2) : "") + " (" + std::string(estimate.source) +
+            ")\n";
+  }
+  return text;
 }
 
 Json thicknessOrNull(const std::optional<float>& thickness) {
@@ -162,6 +179,20 @@ std::string percentText(float fraction) { return fixedText(static_cast<double>(f
 
 std::string thicknessText(float thickness) { return shortestText(thickness) + " µg/cm²"; }
 
+// What the best thickness does not say by itself: a charge state that never exceeds 1 % in the
+// run, or one whose largest fraction is that of the exit (the last row, so the fraction may still
+// be rising there); empty otherwise.
+std::string bestNote(const RunSummary& summary) {
+  const ChargeMaximum& best = *summary.best;
+  if (!(best.fraction > kNoticeableFraction)) {
+    return std::to_string(best.charge) + "+ never exceeds 1 % in this run";
+  }
+  if (best.thickness == summary.exit.thickness && summary.exit.thickness > summary.firstThickness) {
+    return "still rising at the exit: a thicker target gives more";
+  }
+  return "";
+}
+
 std::string equilibriumText(const Equilibrium& equilibrium) {
   if (equilibrium.thickness) {
     return "Equilibrium: reached at " + thicknessText(*equilibrium.thickness) + " (every fraction within " +
@@ -194,7 +225,32 @@ Json inputsJson(const CaseInputs& inputs) {
   };
 }
 
+Json empiricalJson(const EmpiricalComparison& comparison) {
+  Json formulas = Json::array();
+  for (const ChargeEstimate& estimate : comparison.charges.estimates) {
+    formulas.push_back({{"name", estimate.name},
+                        {"source", estimate.source},
+                        {"qmean", estimate.meanCharge},
+                        {"width", widthOrNull(estimate.width)}});
+  }
+  const std::optional<ChargeBand>& band = comparison.charges.band;
+  return {{"energy_MeV_u", jsonNumber(static_cast<float>(comparison.energy))},
+          {"target_phase", comparison.phase == TargetPhase::gas ? "gas" : "solid"},
+          {"formulas", formulas},
+          {"band", band ? Json{{"lowest", band->lowest}, {"highest", band->highest}} : Json(nullptr)}};
+}
+
 const char* korvelVersion() { return KORVEL_VERSION; }
+
+namespace {
+
+// The mean charge and width after a row as the tables give them: the row's qmean_out and its
+// width column, so that every answer names the same exit mean charge.
+ChargeMoments exitMoments(const ThicknessRow& row, int32_t ZP) {
+  return {static_cast<double>(row.QmOut), static_cast<double>(tableWidth(row, ZP))};
+}
+
+}  // namespace
 
 std::vector<LayerSummary> layerSummaries(const std::vector<ThicknessRow>& rows, int32_t ZP, double tolerance,
                                          std::optional<int32_t> bestCharge) {
@@ -208,7 +264,7 @@ std::vector<LayerSummary> layerSummaries(const std::vector<ThicknessRow>& rows, 
     LayerSummary layer;
     layer.layer = first->layer;
     layer.exit = *(end - 1);
-    layer.exitMoments = chargeMoments(layer.exit, ZP);
+    layer.exitMoments = exitMoments(layer.exit, ZP);
     layer.equilibrium = findEquilibrium(own, tolerance);
     for (std::optional<float>* thickness : {&layer.equilibrium.thickness, &layer.equilibrium.settledFrom}) {
       if (*thickness) **thickness += entrance;
@@ -227,7 +283,8 @@ std::vector<LayerSummary> layerSummaries(const std::vector<ThicknessRow>& rows, 
   return layers;
 }
 
-Outcome<RunSummary> summarizeRun(const CaseInputs& inputs, const std::vector<ThicknessRow>& rows, double tolerance,
+Outcome<RunSummary> summarizeRun(const CaseInputs& inputs, const std::vector<ThicknessRow>& rows,
+                                 const std::vector<RefreshRow>& refreshes, double tolerance,
                                  std::optional<int32_t> bestCharge) {
   if (rows.empty()) {
     return Problem{ProblemKind::kInvalidInput, "the run has no output thickness to summarise"};
@@ -237,7 +294,8 @@ Outcome<RunSummary> summarizeRun(const CaseInputs& inputs, const std::vector<Thi
   summary.inputs = inputs;
   summary.exit = rows.back();
   summary.energy = energyLoss(inputs, rows.back());
-  summary.exitMoments = chargeMoments(rows.back(), ZP);
+  summary.firstThickness = rows.front().thickness;
+  summary.exitMoments = exitMoments(rows.back(), ZP);
   summary.equilibrium = findEquilibrium(rows, tolerance);
   summary.chargeStates = chargeStates(rows, ZP);
   if (bestCharge) {
@@ -247,7 +305,12 @@ Outcome<RunSummary> summarizeRun(const CaseInputs& inputs, const std::vector<Thi
     }
     summary.best = std::get<ChargeMaximum>(best);
   }
-  summary.warnings = validityWarnings(inputs, rows);
+  summary.warnings = validityWarnings(inputs, rows, refreshes);
+  summary.empirical = empiricalComparison(inputs, summary.exit.energy);
+  const std::string band = empiricalBandWarning(summary.exitMoments.mean, inputs.projectile.charge,
+                                                summary.equilibrium.thickness.has_value(),
+                                                summary.empirical, !summary.warnings.empty());
+  if (!band.empty()) summary.warnings.push_back(band);
   for (const ThicknessRow& row : rows) {
     summary.integratorSteps += row.integratorSteps;
   }
@@ -267,10 +330,12 @@ std::string summaryJson(const RunSummary& summary) {
                {"energy_lost_percent", jsonNumber(summary.energy.lostPercent)},
                {"range_mg_cm2", rangeJson(summary.energy.range)},
                {"exit", exitJson(summary.inputs.projectile.Z, summary.exit, summary.exitMoments)},
+               {"empirical", empiricalJson(summary.empirical)},
                {"equilibrium", equilibriumJson(summary.equilibrium)},
                {"charge_states", states}};
   if (summary.best) {
     json["best"] = maximumJson(*summary.best, "fraction");
+    if (const std::string note = bestNote(summary); !note.empty()) json["best"]["note"] = note;
   }
   if (!summary.layers.empty()) {
     Json layers = Json::array();
@@ -289,17 +354,21 @@ std::string summaryText(const RunSummary& summary) {
                      fixedText(static_cast<double>(summary.exit.energy), 3) + " MeV/u:\n";
   for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
     const float fraction = summary.exit.fractions[static_cast<size_t>(ZP - q)];
-    if (fraction > 1.0f) {
+    if (fraction > kNoticeableFraction) {
       text += "  " + std::to_string(q) + "+  " + percentText(fraction) + "\n";
     }
   }
   text += "Mean charge " + fixedText(summary.exitMoments.mean, 2) + ", width " +
           fixedText(summary.exitMoments.width, 2) + "\n";
   text += energyText(summary);
+  text += empiricalText(summary.empirical);
+  for (const std::string& warning : summary.warnings) text += "Warning: " + warning + "\n";
   text += equilibriumText(summary.equilibrium);
   if (summary.best) {
+    const std::string note = bestNote(summary);
     text += "Best thickness for " + std::to_string(summary.best->charge) + "+: " +
-            thicknessText(summary.best->thickness) + " (" + percentText(summary.best->fraction) + ")\n";
+            thicknessText(summary.best->thickness) + " (" + percentText(summary.best->fraction) + ")" +
+            (note.empty() ? "" : "; " + note) + "\n";
   }
   return text;
 }

@@ -175,19 +175,16 @@ class Resolver {
 
   int32_t charge(const Element& element) {
     if (!settings_.charge) {
-      failMissing("projectile.charge", "the incident charge, a whole number from " +
-                                           std::to_string(lowestCharge(element.Z)) + " to " + std::to_string(element.Z));
+      failMissing("projectile.charge", "the incident charge, a whole number " + chargeRange(element.Z));
       return 0;
     }
     const int32_t q = settings_.charge->value;
-    if (q < 0 || q > element.Z) {
-      fail(ProblemKind::kRefusedByModel, settings_.charge->origin, std::to_string(q),
-           "a charge from 0 to the projectile's atomic number " + std::to_string(element.Z));
-    } else if (q < lowestCharge(element.Z)) {
-      fail(ProblemKind::kRefusedByModel, settings_.charge->origin,
-           std::to_string(q) + ", which leaves " + std::to_string(element.Z - q) + " electrons on " + element.symbol,
-           "a charge from " + std::to_string(lowestCharge(element.Z)) + " to " + std::to_string(element.Z) +
-               " (the model follows at most 28 electrons)");
+    if (q < lowestCharge(element.Z) || q > element.Z) {
+      const std::string found = q < 0 || q > element.Z ? std::to_string(q)
+                                                        : std::to_string(q) + ", which leaves " +
+                                                              std::to_string(element.Z - q) + " electrons on " +
+                                                              element.symbol;
+      fail(ProblemKind::kRefusedByModel, settings_.charge->origin, found, "a charge " + chargeRange(element.Z));
     }
     return q;
   }
@@ -718,6 +715,11 @@ float totalThickness(const CaseInputs& inputs) {
 }
 
 int32_t lowestCharge(int32_t ZP) { return std::max(0, ZP - kMostElectrons); }
+
+std::string chargeRange(int32_t ZP) {
+  return "from " + std::to_string(lowestCharge(ZP)) + " to " + std::to_string(ZP) +
+         (lowestCharge(ZP) > 0 ? " (the model follows at most 28 electrons)" : "");
+}
 
 Outcome<CaseInputs> resolveCase(const CaseSettings& settings) { return Resolver(settings).resolve(); }
 

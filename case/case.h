@@ -116,6 +116,9 @@ struct ProjectileInputs {
   float energy = 0.0f;  // incident energy, MeV/u
   bool operator==(const ProjectileInputs&) const = default;
 };
+// The charges a projectile of atomic number ZP may have, as messages name them: "from 8 to 36
+// (the model follows at most 28 electrons)", "from 0 to 6".
+std::string chargeRange(int32_t ZP);
 
 // Where the stopping powers come from: none (the energy stays the incident one), the built-in
 // model (the default), two points of a straight line, or a table file.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -124,10 +123,12 @@ class CaseParser {
       return;
     }
     const toml::table* table = node.as_table();
-    const bool known = name == "projectile" || name == "target" || name == "steps" || name == "tolerance" ||
-                       name == "stopping" || name == "cross_sections" || name == "output" || name == "scan";
+    const std::vector<std::string> sections = {"projectile", "target",         "steps",  "tolerance",
+                                               "stopping",   "cross_sections", "output", "scan"};
+    const bool known = std::find(sections.begin(), sections.end(), name) != sections.end();
     if (!known || table == nullptr) {
-      fail(position(at) + ": " + name, known ? foundText(node) : "a section or key that a case does not have",
+      fail(position(at) + ": " + name,
+           known ? foundText(node) : "a section or key that a case does not have" + didYouMean(name, sections),
            std::string("the sections ") + kSections);
       return;
     }
@@ -151,18 +152,13 @@ class CaseParser {
   }
 
   // Fails on the first key of the section that is not in `keys`.
-  void onlyKeys(const toml::table& table, const std::string& name, const std::vector<std::string_view>& keys) {
+  void onlyKeys(const toml::table& table, const std::string& name, const std::vector<std::string>& keys) {
     for (const auto& [key, node] : inFileOrder(table)) {
-      bool known = false;
+      if (std::find(keys.begin(), keys.end(), key->str()) != keys.end()) continue;
       std::string list;
-      for (std::string_view allowed : keys) {
-        known = known || key->str() == allowed;
-        list += (list.empty() ? "" : ", ") + std::string(allowed);
-      }
-      if (!known) {
-        fail(position(key->source()) + ": " + name + "." + std::string(key->str()),
-             "a key that [" + name + "] does not have", "the keys " + list);
-      }
+      for (const std::string& allowed : keys) list += (list.empty() ? "" : ", ") + allowed;
+      fail(position(key->source()) + ": " + name + "." + std::string(key->str()),
+           "a key that [" + name + "] does not have" + didYouMean(key->str(), keys), "the keys " + list);
     }
   }
 
@@ -227,9 +223,9 @@ class CaseParser {
   // The keys of [target] or of a [[layer]] entry, which also takes `more`.
   void targetKeys(const toml::table& table, const std::string& name, TargetSettings& target,
                   std::initializer_list<std::string_view> more = {}) {
-    std::vector<std::string_view> keys = {"element", "z", "mass", "formula", "mass_fractions", "material", "density",
-                                          "pressure", "temperature", "thickness"};
-    keys.insert(keys.end(), more.begin(), more.end());
+    std::vector<std::string> keys = {"element", "z", "mass", "formula", "mass_fractions", "material", "density",
+                                     "pressure", "temperature", "thickness"};
+    for (std::string_view key : more) keys.emplace_back(key);
     onlyKeys(table, name, keys);
     body(table, name, target);
     target.formula = read(table, name, "formula", textOf, "a chemical formula in quotes, such as \"C10H8O4\"");
@@ -403,7 +399,10 @@ class CaseParser {
       const std::string name = "cross_sections.\"" + std::string(key->str()) + "\"";
       const auto entry = referenceEntryNamed(key->str());
       if (!entry) {
-        fail(position(key->source()) + ": " + name, "a name that is not a reference entry",
+        const std::optional<std::string> nearest =
+            nearestName(key->str(), std::vector<std::string>(kReferenceEntryNames.begin(), kReferenceEntryNames.end()));
+        fail(position(key->source()) + ": " + name,
+             "a name that is not a reference entry" + (nearest ? " (did you mean \"" + *nearest + "\"?)" : ""),
              "the 38 entry names of the input review, such as \"1s Ionization\" or \"2p -> 3d excitation\"");
         continue;
       }

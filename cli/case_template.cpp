@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t kCommentColumn = 20;
+constexpr size_t kCommentColumn = 32;
 
 // A TOML number with the shortest digits of the float, written as a float ("1000.0").
 std::string number(float value) {
@@ -92,5 +92,14 @@ std::string caseTemplate() {
          "\n"
          "[output]\n" +
          keyLine("classic = false", "also write the six classic result files (KOR06.PRN ...) here; default") +
-         keyLine("full_report = true", "the classic files' full title page, or reduced printing (false); default");
+         keyLine("full_report = true", "the classic files' full title page, or reduced printing (false); default") +
+         "\n"
+         "# The axes of `korvel scan`, which runs every combination of their values; `korvel run`\n"
+         "# refuses a case with [scan]. Each axis is a list or a range \"start:stop:step\" (charges\n"
+         "# \"start:stop\"); an option of `korvel scan` replaces the axis of the file:\n"
+         "# [scan]\n" +
+         keyLine("# energy = [10.0, 20.0, 50.0]", "MeV/u; or \"10:100:10\"") +
+         keyLine("# target = [\"C\", \"Al\", \"Au\"]", "symbols or atomic numbers") +
+         keyLine("# charge = \"24:28\"", "incident charges") +
+         keyLine("# thickness = [0.1, 0.5, 1.0]", "mg/cm²");
 }

@@ -12,9 +12,11 @@
 #include "cli/plots.h"
 #include "cli/run_command.h"
 #include "cli/scan.h"
+#include "cli/scan_plots.h"
 #include "cli/stopping_command.h"
 #include "analysis/summary.h"
 #include "case/materials.h"
+#include "case/strings.h"
 #include "input/exit_status.h"
 
 namespace {
@@ -44,10 +46,15 @@ int materialsCommand() {
   return kExitSuccess;
 }
 
-// `korvel plot DIR`: the pictures of an existing output folder, without calculating.
+// `korvel plot DIR`: the pictures of an existing output folder, without calculating: those of a
+// run, or of a scan (its scan.csv and scan.json, as a merged scan has them) when the folder has
+// a scan.csv and no summary.json.
 int plotCommand(const std::string& folder, const std::vector<std::string>& formats) {
   const char* path = std::getenv("PATH");
-  const PlotOutcome plots = drawPlots(folder, plotRequest(formats), path ? path : "");
+  const bool scan = std::filesystem::exists(std::filesystem::path(folder) / "scan.csv") &&
+                    !std::filesystem::exists(std::filesystem::path(folder) / "summary.json");
+  const PlotOutcome plots = scan ? drawScanPlots(folder, plotRequest(formats), path ? path : "")
+                                 : drawPlots(folder, plotRequest(formats), path ? path : "");
   if (plots.status != PlotStatus::Drawn) {
     std::cerr << "korvel plot: " << plots.message << "\n";
     return kExitFileError;
@@ -75,6 +82,41 @@ void addScanOptions(CLI::App& scan, ScanOptions& options) {
       ->check(CLI::PositiveNumber);
   scan.add_option("--shard", options.shard, "Calculate every N-th point from the K-th only, into its own folder")
       ->type_name("K/N");
+}
+
+// The long and short option names of a command, with their dashes.
+std::vector<std::string> optionNames(const CLI::App& command) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : command.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+  }
+  return names;
+}
+
+// A usage error in korvel's words, naming the command: an unknown option with the nearest known
+// one, any other error as CLI11 words it, and where the options are listed.
+std::string usageMessage(const CLI::App& app, const CLI::ParseError& error) {
+  const std::vector<CLI::App*> parsed = app.get_subcommands();
+  const CLI::App& command = parsed.empty() ? app : *parsed.front();
+  const std::string name = parsed.empty() ? "korvel" : "korvel " + command.get_name();
+  std::string message = error.what();
+  if (parsed.empty() && !app.remaining().empty() && !app.remaining().front().starts_with("-")) {
+    std::vector<std::string> commands;
+    for (const CLI::App* subcommand : app.get_subcommands([](const CLI::App*) { return true; })) {
+      commands.push_back(subcommand->get_name());
+    }
+    const std::string typed = app.remaining().front();
+    message = "unknown command " + typed + didYouMean(typed, commands);
+  } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    for (const std::string& extra : command.remaining()) {
+      if (!extra.starts_with("-")) continue;
+      const std::string option = extra.substr(0, extra.find('='));
+      message = "unknown option " + option + didYouMean(option, optionNames(command));
+      break;
+    }
+  }
+  return name + ": " + message + "\n" + name + " --help lists the options\n";
 }
 
 }  // namespace
@@ -127,8 +169,12 @@ int runCommandLine(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     // --help and --version end here too, with status 0; a usage error with 2.
-    const int status = app.exit(error);
-    return status == 0 ? kExitSuccess : kExitInputError;
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      app.exit(error);
+      return kExitSuccess;
+    }
+    std::cerr << usageMessage(app, error);
+    return kExitInputError;
   }
   if (*run) return runCommand(runOptions, std::cout, std::cerr);
   if (*plot) return plotCommand(plotFolder, plotFormats);

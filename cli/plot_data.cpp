@@ -9,32 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/validity.h"
+
 namespace {
 
 using nlohmann::json;
 
 // A charge state gets a curve when its fraction exceeds this somewhere, in percent.
 constexpr float kCurveThreshold = 1.0f;
-
-std::optional<std::string> fileText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) return std::nullopt;
-  return text.str();
-}
-
-std::vector<std::string> splitFields(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (size_t comma = line.find(','); comma != std::string::npos; comma = line.find(',', start)) {
-    fields.push_back(line.substr(start, comma - start));
-    start = comma + 1;
-  }
-  fields.push_back(line.substr(start));
-  return fields;
-}
 
 std::optional<float> parseFloat(const std::string& field) {
   float value = 0.0f;
@@ -75,7 +57,8 @@ const json* member(const json& root, const std::string& path) {
 // Reads the values of summary.json; the first missing or mistyped key becomes the error.
 class SummaryValues {
  public:
-  explicit SummaryValues(const json& root) : root_(root) {}
+  // `prefix` names where `root` lies in summary.json ("empirical.formulas[0].").
+  explicit SummaryValues(const json& root, std::string prefix = "") : root_(root), prefix_(std::move(prefix)) {}
 
   float number(const std::string& path) {
     const json* value = member(root_, path);
@@ -95,6 +78,38 @@ class SummaryValues {
     if (value != nullptr && value->is_null()) return std::nullopt;
     return number(path);
   }
+  // The texts of an array of strings; none when the key is absent (a folder of an earlier version).
+  std::vector<std::string> textsOrNone(const std::string& path) {
+    std::vector<std::string> texts;
+    const json* value = member(root_, path);
+    if (value == nullptr) return texts;
+    if (!value->is_array()) {
+      fail(path, value, "an array of strings");
+      return texts;
+    }
+    for (const json& text : *value) {
+      if (!text.is_string()) {
+        fail(path, &text, "a string");
+        return texts;
+      }
+      texts.push_back(text.get<std::string>());
+    }
+    return texts;
+  }
+  // The objects of an array at the path; none when the key is absent.
+  std::vector<SummaryValues> objectsOrNone(const std::string& path) {
+    std::vector<SummaryValues> objects;
+    const json* value = member(root_, path);
+    if (value == nullptr) return objects;
+    if (!value->is_array()) {
+      fail(path, value, "an array");
+      return objects;
+    }
+    for (const json& object : *value) {
+      objects.emplace_back(object, path + "[" + std::to_string(objects.size()) + "].");
+    }
+    return objects;
+  }
   // True unless the key is absent, null or false.
   bool switchedOn(const std::string& path) const {
     const json* value = member(root_, path);
@@ -110,11 +125,12 @@ class SummaryValues {
  private:
   void fail(const std::string& path, const json* found, const char* expected) {
     if (!error_.empty()) return;
-    error_ = "summary.json: " + path + (found == nullptr ? " is missing" : " is " + found->dump()) +
+    error_ = "summary.json: " + prefix_ + path + (found == nullptr ? " is missing" : " is " + found->dump()) +
              "; expected " + expected;
   }
 
   const json& root_;
+  std::string prefix_;
   std::string error_;
 };
 
@@ -155,6 +171,11 @@ PlotDataReading readSummary(const std::string& text) {
   }
   data.equilibriumThickness = values.numberOrNull("equilibrium.thickness_ug_cm2");
   data.exitQmean = values.number("exit.qmean");
+  for (const std::string& warning : values.textsOrNone("warnings")) data.warnings.push_back(warningHeadline(warning));
+  for (SummaryValues& formula : values.objectsOrNone("empirical.formulas")) {
+    data.empirical.push_back({formula.text("name"), formula.number("qmean")});
+    if (!formula.error().empty()) return {std::nullopt, formula.error()};
+  }
   if (!values.error().empty()) return {std::nullopt, values.error()};
   return {data, ""};
 }
@@ -174,9 +195,12 @@ std::string addFractions(const CsvTable& table, PlotData& data) {
   for (size_t column = 0; column < table.columns.size(); ++column) {
     const std::optional<int32_t> charge = chargeOfColumn(table.columns[column]);
     if (!charge) continue;
-    const bool aboveThreshold = std::any_of(table.rows.begin(), table.rows.end(),
-                                            [column](const auto& row) { return row[column] > kCurveThreshold; });
-    if (aboveThreshold) data.chargeStates.push_back(*charge);
+    const auto peak = std::max_element(table.rows.begin(), table.rows.end(),
+                                       [column](const auto& a, const auto& b) { return a[column] < b[column]; });
+    if (peak != table.rows.end() && (*peak)[column] > kCurveThreshold) {
+      data.chargeStates.push_back(*charge);
+      data.chargePeaks.push_back({(*peak)[thickness], (*peak)[column]});
+    }
   }
   if (data.chargeStates.empty()) return "fractions.csv has no charge-state column above 1 %";
   return "";
@@ -204,16 +228,44 @@ std::string addTable(const std::filesystem::path& folder, const std::string& nam
 
 }  // namespace
 
+std::optional<std::string> fileText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) return std::nullopt;
+  return text.str();
+}
+
+std::vector<std::string> csvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
 CsvReading parseCsv(const std::string& text, const std::string& name) {
   std::istringstream lines(text);
   std::string line;
   if (std::getline(lines, line) && !line.empty() && line.back() == '\r') line.pop_back();
   if (line.empty()) return {std::nullopt, name + " has no header line"};
-  CsvTable table{splitFields(line), {}};
+  CsvTable table{csvFields(line), {}};
   for (int32_t number = 2; std::getline(lines, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
-    const std::vector<std::string> fields = splitFields(line);
+    const std::vector<std::string> fields = csvFields(line);
     const std::string where = name + " line " + std::to_string(number);
     if (fields.size() != table.columns.size()) {
       return {std::nullopt, where + " has " + std::to_string(fields.size()) + " fields, the header " +

@@ -114,7 +114,10 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
     err << "korvel run: the tables in " << settings.folder.string() << " hold the thicknesses reached before\n";
     return exitStatusOf(run.outcome);
   }
-  for (const std::string& warning : run.summary->warnings) err << "korvel run: warning: " << warning << "\n";
+  // The console summary carries the warnings; without it they go to standard error.
+  if (options.quiet) {
+    for (const std::string& warning : run.summary->warnings) err << "korvel run: warning: " << warning << "\n";
+  }
   if (!options.plotFormats.empty()) {
     const char* path = std::getenv("PATH");
     const PlotOutcome plots = drawPlots(settings.folder, plotRequest(options.plotFormats), path ? path : "");

@@ -1,6 +1,8 @@
 #include "cli/run_options.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 
 #include "case/quantities.h"
@@ -8,6 +10,26 @@
 #include "case/strings.h"
 
 namespace {
+
+// What a numeric option reads.
+enum class NumberKind { kReal, kWhole, kPositive };
+
+// Refuses a value that is not a number of the kind before CLI11 converts it, so that the message
+// says what the option accepts: "--thickness: found "20ug"; accepted: …".
+CLI::Validator numberOf(const std::string& accepted, NumberKind kind = NumberKind::kReal) {
+  return CLI::Validator(
+      [accepted, kind](const std::string& text) {
+        const char* first = text.c_str();
+        char* end = nullptr;
+        errno = 0;
+        const double value = kind == NumberKind::kWhole ? static_cast<double>(std::strtol(first, &end, 10))
+                                                        : std::strtod(first, &end);
+        const bool read = !text.empty() && end == first + text.size() && errno != ERANGE &&
+                          (kind != NumberKind::kPositive || value > 0.0);
+        return read ? std::string() : "found \"" + text + "\"; accepted: " + accepted;
+      },
+      "");
+}
 
 void addBodyOption(CLI::App& run, const char* name, std::optional<std::string>& element, const char* help) {
   run.add_option(name, element, help)->type_name("ELEMENT|Z");
@@ -88,27 +110,36 @@ void addRunOptions(CLI::App& run, RunOptions& options) {
   run.add_option("case", options.casePath, "Case file (TOML); every input can also be given as an option")
       ->type_name("CASE.toml");
   addBodyOption(run, "--projectile", options.projectile, "Projectile element");
-  run.add_option("--charge", options.charge, "Incident charge state");
-  run.add_option("--projectile-mass", options.projectileMass, "Projectile mass in u (default: most abundant isotope)");
-  run.add_option("--energy", options.energy, "Incident energy in MeV/u");
+  run.add_option("--charge", options.charge, "Incident charge state")
+      ->check(numberOf("the incident charge, a whole number", NumberKind::kWhole));
+  run.add_option("--projectile-mass", options.projectileMass, "Projectile mass in u (default: most abundant isotope)")
+      ->check(numberOf("the projectile mass in u, a number"));
+  run.add_option("--energy", options.energy, "Incident energy in MeV/u")
+      ->check(numberOf("the incident energy in MeV/u, a number such as 20 or 11.4"));
   run.add_option("--target", options.target, "Target: element, formula or material (korvel materials lists them)")
       ->type_name("ELEMENT|Z|FORMULA|MATERIAL");
-  run.add_option("--target-mass", options.targetMass, "Target mass in u (default: standard atomic weight)");
-  run.add_option("--density", options.density, "Target density in g/cm³ (default: the element's or material's)");
+  run.add_option("--target-mass", options.targetMass, "Target mass in u (default: standard atomic weight)")
+      ->check(numberOf("the target mass in u, a number"));
+  run.add_option("--density", options.density, "Target density in g/cm³ (default: the element's or material's)")
+      ->check(numberOf("the target density in g/cm³, a number such as 2.25"));
   run.add_option("--pressure", options.pressure, "Pressure of a gas target with its unit: \"1 bar\", \"760 Torr\"")
       ->type_name("PRESSURE");
-  run.add_option("--temperature", options.temperature, "Temperature of a gas target in K (default 293.15)");
+  run.add_option("--temperature", options.temperature, "Temperature of a gas target in K (default 293.15)")
+      ->check(numberOf("the temperature of a gas target in K, a number such as 293.15"));
   run.add_option("--thickness", options.thickness, "Target thickness in mg/cm², or with its unit: \"88 um\"")
       ->type_name("THICKNESS");
   run.add_option("--min-step", options.minStep, "Smallest thickness step in µg/cm² (default 1), or with its unit")
       ->type_name("STEP");
   run.add_option("--max-step", options.maxStep, "Largest thickness step in µg/cm² (default 1000), or with its unit")
       ->type_name("STEP");
-  run.add_option("--relative-tolerance", options.relative, "Relative tolerance erel of the populations (default 1e-4)");
-  run.add_option("--absolute-tolerance", options.absolute, "Absolute threshold erabs of the populations (default 1e-7)");
+  run.add_option("--relative-tolerance", options.relative, "Relative tolerance erel of the populations (default 1e-4)")
+      ->check(numberOf("the relative tolerance erel, a number such as 1e-4"));
+  run.add_option("--absolute-tolerance", options.absolute, "Absolute threshold erabs of the populations (default 1e-7)")
+      ->check(numberOf("the absolute threshold erabs, a number such as 1e-7"));
   run.add_option("--stopping-points", options.stoppingPoints,
                  "Two points of a straight stopping line: E1 S1 E2 S2 (MeV/u, MeV/(mg/cm²))")
-      ->expected(4);
+      ->expected(4)
+      ->check(numberOf("four numbers E1 S1 E2 S2, energies in MeV/u and stopping powers in MeV/(mg/cm²)"));
   run.add_option("--stopping-table", options.stoppingTable,
                  "Stopping-power table: energy (MeV/u) and stopping power (MeV/(mg/cm²)) per line");
   run.add_option("--stopping", options.stoppingModel,
@@ -126,10 +157,11 @@ void addRunOptions(CLI::App& run, RunOptions& options) {
                         "Classic files: full title page, or reduced printing");
   run.add_option("-o,--output", options.outputFolder, "Output folder (default: korvel-out/CASE)")->type_name("DIR");
   run.add_option("--best", options.best, "Also find the thickness that gives the most of this charge state")
-      ->type_name("Q");
+      ->type_name("Q")
+      ->check(numberOf("a charge state, a whole number", NumberKind::kWhole));
   run.add_option("--equilibrium-tolerance", options.equilibriumTolerance,
                  "Equilibrium: every fraction within this many percentage points of the exit distribution")
-      ->check(CLI::PositiveNumber)
+      ->check(numberOf("a tolerance in percentage points, a positive number", NumberKind::kPositive))
       ->capture_default_str();
   run.add_flag("-q,--quiet", options.quiet, "No progress bar and no summary on the console");
   run.add_option("--plot", options.plotFormats, "Also draw the pictures with gnuplot, in these formats (png, svg, pdf)")

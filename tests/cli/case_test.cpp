@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "case/builtin_stopping.h"
@@ -116,10 +117,18 @@ TEST(CaseFile, TheTemplateHoldsEveryKeyAndReadsAsTheShippedCaseWithItsDefaults) 
   EXPECT_EQ(inputsOf(settingsOf(text)), minimalInputs());
   for (const char* key : {"element", "z = 36", "charge", "mass", "energy", "density", "thickness", "min", "max",
                           "relative", "absolute", "model = \"builtin\"", "charge = \"pierce-blann\"", "points",
-                          "table", "\"3p -> 3d excitation\" = 1.0", "classic",
-                          "full_report"}) {
+                          "table", "\"3p -> 3d excitation\" = 1.0", "classic", "full_report", "# [scan]"}) {
     EXPECT_NE(text.find(key), std::string::npos) << key;
   }
+  // The scan's axes close the template, commented out; uncommented they read as a scan.
+  std::istringstream lines(text.substr(text.find("# [scan]")));
+  std::string scan;
+  for (std::string line; std::getline(lines, line);) scan += line.substr(2) + "\n";
+  const CaseSettings axes = settingsOf(scan);
+  ASSERT_TRUE(axes.scan.energy && axes.scan.target && axes.scan.charge && axes.scan.thickness) << scan;
+  EXPECT_EQ(axes.scan.energy->value, "10,20,50");
+  EXPECT_EQ(axes.scan.target->value, "C,Al,Au");
+  EXPECT_EQ(axes.scan.charge->value, "24:28");
 }
 
 // An option replaces the file's value; naming another element drops the file's mass and
@@ -289,8 +298,16 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "case.toml:8:2: beam: found a section or key that a case does not have; accepted: the sections "
        "[projectile], [target] or [[layer]], [steps], [tolerance], [stopping], [cross_sections], [output], [scan]"},
       {"unknown key", "[projectile]\nenergie = 20\n", ProblemKind::kInvalidInput,
-       "case.toml:2:1: projectile.energie: found a key that [projectile] does not have; accepted: the keys "
-       "element, z, charge, mass, energy"},
+       "case.toml:2:1: projectile.energie: found a key that [projectile] does not have (did you mean energy?); "
+       "accepted: the keys element, z, charge, mass, energy"},
+      {"misspelt section", m + "[targt]\nthickness = 3\n", ProblemKind::kInvalidInput,
+       "case.toml:8:2: targt: found a section or key that a case does not have (did you mean target?); accepted: the "
+       "sections [projectile], [target] or [[layer]], [steps], [tolerance], [stopping], [cross_sections], [output], "
+       "[scan]"},
+      {"misspelt cross section", m + "[cross_sections]\n\"1s ionisation\" = 2\n", ProblemKind::kInvalidInput,
+       "case.toml:9:1: cross_sections.\"1s ionisation\": found a name that is not a reference entry (did you mean "
+       "\"1s Ionization\"?); accepted: the 38 entry names of the input review, such as \"1s Ionization\" or \"2p -> "
+       "3d excitation\""},
       {"section as a value", "steps = 3\n" + m, ProblemKind::kInvalidInput,
        "case.toml:1:1: steps: found 3; accepted: the sections [projectile], [target] or [[layer]], [steps], [tolerance], "
        "[stopping], [cross_sections], [output], [scan]"},
@@ -351,7 +368,8 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "projectile.z"},
       {"no charge", "[projectile]\nelement = \"Kr\"\nenergy = 20\n[target]\nelement = \"C\"\nthickness = 5\n",
        ProblemKind::kInvalidInput,
-       "case.toml: projectile.charge: found nothing; accepted: the incident charge, a whole number from 8 to 36"},
+       "case.toml: projectile.charge: found nothing; accepted: the incident charge, a whole number from 8 to 36 (the "
+       "model follows at most 28 electrons)"},
       {"no density of a gas", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n[target]\nelement = "
        "\"Ne\"\nthickness = 5\n", ProblemKind::kInvalidInput,
        "case.toml: target.density: found nothing; accepted: the density in g/cm³ (the element table has none for Neon)"},
@@ -365,7 +383,10 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "case.toml:3:10: projectile.charge: found 5, which leaves 31 electrons on Kr; accepted: a charge from 8 to 36 "
        "(the model follows at most 28 electrons)"},
       {"charge above Z", "[projectile]\nelement = \"C\"\ncharge = 7\n", ProblemKind::kRefusedByModel,
-       "case.toml:3:10: projectile.charge: found 7; accepted: a charge from 0 to the projectile's atomic number 6"},
+       "case.toml:3:10: projectile.charge: found 7; accepted: a charge from 0 to 6"},
+      {"charge above Z of a heavy projectile", "[projectile]\nelement = \"Kr\"\ncharge = 40\n", ProblemKind::kRefusedByModel,
+       "case.toml:3:10: projectile.charge: found 40; accepted: a charge from 8 to 36 (the model follows at most 28 "
+       "electrons)"},
       {"energy too low", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 0.005\n", ProblemKind::kRefusedByModel,
        "case.toml:4:10: projectile.energy: found 0.005; accepted: an energy of at least 0.01 MeV/u, the lowest the "
        "cross-section models take"},
