@@ -68,8 +68,11 @@ class InputError(Error, ValueError):
         self.accepted: Optional[str] = accepted if rest else None
 
 
-class RefusedError(Error, ValueError):
-    """A valid case the model cannot take: more than 28 electrons, the classic input checks, ions that stop."""
+class RefusedError(InputError):
+    """A value outside what the model takes: a charge beyond the 28 electrons it follows, an energy
+    or thickness beyond the formulas' range, the classic input checks, ions that stop. A kind of
+    InputError (a value the user can change), with the same ``key``, ``found`` and ``accepted``.
+    """
 
 
 class IntegrationError(Error, RuntimeError):
