@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/tables.h"
+#include "case/stopping_table.h"
 #include "driver/classic_program.h"
 #include "driver/classic_report.h"
 #include "driver/clock.h"
@@ -32,8 +33,11 @@ class RunRecorder final : public CalculationObserver {
 
   bool started() override { return !classic_ || classic_->started(); }
 
-  // The layer that the calculation's rows come from next.
-  void beginLayer(int32_t layer) { layer_ = layer; }
+  // The layer that the calculation's rows come from next, and the stopping powers it follows.
+  void beginLayer(int32_t layer, const StoppingInputs& stopping) {
+    layer_ = layer;
+    stopping_ = &stopping;
+  }
 
   bool crossSections(const CrossSectionRecord& record) override {
     RefreshRow row;
@@ -51,6 +55,7 @@ class RunRecorder final : public CalculationObserver {
     row.thickness = record.thickness;
     row.layer = layer_;
     row.energy = record.energy;
+    row.stoppingPower = stopping_->points.empty() ? 0.0f : chordStoppingPower(stopping_->points, record.energy);
     std::copy_n(record.fractions.F.begin(), kElectronCounts, row.fractions.begin());
     row.QmIn = record.QmIn;
     row.QmOut = record.fractions.QmOut;
@@ -91,6 +96,7 @@ class RunRecorder final : public CalculationObserver {
   const std::function<bool()>& interrupt_;
   CalculationObserver* classic_;
   int32_t layer_ = 1;
+  const StoppingInputs* stopping_ = nullptr;
 };
 
 // The classic report of a case into its folder, with the bare projectile's reference cross
@@ -114,10 +120,12 @@ CalculationInputs calculationInputsOf(const CaseInputs& inputs, size_t layer) {
   CrossSectionSet factors;
   factors.userFactor = inputs.userFactor;
   CalculationInputs calculation = calculationInputs(runParameters(inputs, layer), factors);
-  // The energy loss of the layer: its own line or table, or the case's. A stopping power computed
-  // for the layer's own composition (Bragg's rule over stoppingTarget(layer)) belongs here too.
+  // The energy loss of the layer: its own line or table, the built-in model's table for its
+  // material, or the case's; a table with every row (the classic record holds two).
   const StoppingInputs& stopping = layerStopping(inputs, layer);
-  if (stopping.model == StoppingModel::kTable) calculation.stopping.points = stopping.points;
+  if (stopping.model == StoppingModel::kTable || stopping.model == StoppingModel::kBuiltin) {
+    calculation.stopping.points = stopping.points;
+  }
   const TargetInputs& target = inputs.layers[layer];
   if (target.form != TargetForm::kElement) {
     for (const TargetElement& element : target.elements) {
@@ -154,7 +162,7 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
       calculation.energy = recorder.rows.back().energy;
       calculation.entrance = recorder.exit;
     }
-    recorder.beginLayer(static_cast<int32_t>(layer + 1));
+    recorder.beginLayer(static_cast<int32_t>(layer + 1), layerStopping(inputs, layer));
     run.outcome = calculate(calculation, services, recorder);
     if (run.outcome.status != CalculationStatus::Completed) break;
   }

@@ -51,6 +51,14 @@ std::string fixedText(double value, int decimals) {
   return numberText(value, std::chars_format::fixed, decimals);
 }
 
+std::string significantText(double value, int digits) {
+  if (value == 0.0 || !std::isfinite(value)) {
+    return fixedText(value, 0);
+  }
+  const int leading = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  return fixedText(value, std::max(0, digits - 1 - leading));
+}
+
 std::string trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return "";

@@ -14,6 +14,7 @@
 #include "cli/run_command.h"
 #include "cli/scan.h"
 #include "cli/scan_plots.h"
+#include "cli/stopping_command.h"
 #include "analysis/summary.h"
 #include "case/materials.h"
 #include "case/strings.h"
@@ -171,6 +172,11 @@ int runCommandLine(int argc, char** argv) {
   ScanOptions scanOptions;
   addScanOptions(*scan, scanOptions);
 
+  CLI::App* stopping =
+      app.add_subcommand("stopping", "Stopping powers, range and energy after a thickness from the built-in model");
+  StoppingCommandOptions stoppingOptions;
+  addStoppingOptions(*stopping, stoppingOptions);
+
   CLI::App* merge = app.add_subcommand("merge", "Join the folders of a scan run in shards into one scan.csv/scan.json");
   std::vector<std::string> mergeFolders;
   std::string mergeOutput = "korvel-out/merged";
@@ -209,6 +215,7 @@ int runCommandLine(int argc, char** argv) {
     scanOptions.resultOptions = resultOptionsText(*scan);
     return scanCommand(scanOptions, std::cout, std::cerr);
   }
+  if (*stopping) return stoppingCommand(stoppingOptions, std::cout, std::cerr);
   if (*merge) return mergeCommand(mergeFolders, mergeOutput, std::cerr);
   if (*materials) return materialsCommand();
   return initCommand(initPath);
