@@ -40,7 +40,7 @@ PointResult runPoint(const CaseSettings& base, const ScanPlan& plan, const ScanP
   return pointResultOf(inputs, calculateCase(inputs, settings));
 }
 
-// A point ready for the scan's files: its lines, and what the scan's end and pictures need.
+// A point ready for the scan's files: its lines, and what the scan's tally needs.
 struct FinishedPoint {
   int exitStatus = kExitSuccess;
   bool warned = false;  // completed outside the model's range
@@ -187,7 +187,6 @@ Outcome<ScanPlan> scanPlan(const ScanOptions& options, const CaseSettings& base)
   Outcome<std::vector<ScanAxis>> axes = scanAxes(base.scan, options.axes);
   if (const Problem* problem = std::get_if<Problem>(&axes)) return *problem;
   ScanPlan plan;
-  plan.version = korvelVersion();
   plan.casePath = options.run.casePath;
   plan.axes = std::get<std::vector<ScanAxis>>(std::move(axes));
   plan.total = scanPointCount(plan.axes);
