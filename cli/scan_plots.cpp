@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/scan_table.h"
 #include "case/strings.h"
 #include "cli/plot_data.h"
 
@@ -87,8 +89,7 @@ bool isNumber(const std::string& text) {
 }
 
 // The axes, statuses and warnings of scan.csv into the data; the error, or empty.
-std::string addTable(const std::string& text, ScanPlotData& data) {
-  std::istringstream lines(text);
+std::string addTable(std::istream& lines, ScanPlotData& data) {
   std::string line;
   std::getline(lines, line);
   const std::vector<std::string> header = csvFields(line);
@@ -131,13 +132,18 @@ std::string addTable(const std::string& text, ScanPlotData& data) {
   return data.points == 0 ? "scan.csv has no point" : "";
 }
 
-// The charge of --best and the subject from scan.json; the error, or empty.
-std::string addScanJson(const std::string& text, ScanPlotData& data) {
-  const json root = json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object() || !root.contains("points")) return "scan.json is not a scan's";
-  const json best = root.value("best_charge", json());
+// The charge of --best from the first line of scan.json and the subject from its first point
+// with inputs, read line by line as the scan wrote them; the error, or empty.
+std::string addScanJson(std::istream& lines, ScanPlotData& data) {
+  std::string line;
+  std::getline(lines, line);
+  const json head = json::parse(line + kJsonTail, nullptr, false);
+  if (head.is_discarded() || !head.is_object() || !head.contains("points")) return "scan.json is not a scan's";
+  const json best = head.value("best_charge", json());
   if (best.is_number_integer()) data.best = best.get<int32_t>();
-  for (const json& point : root["points"].is_array() ? root["points"] : json::array()) {
+  while (std::getline(lines, line) && line + "\n" != kJsonTail) {
+    if (!line.empty() && line.back() == ',') line.pop_back();
+    const json point = json::parse(line, nullptr, false);
     if (point.is_object() && point.contains("inputs") && point["inputs"].is_object()) {
       data.subject = scanSubject(point["inputs"], data.axes);
       return "";
@@ -277,12 +283,13 @@ PictureScript picture(const Quantity& quantity, const ScanPlotData& data, const 
 }  // namespace
 
 ScanPlotDataReading readScanPlotData(const std::filesystem::path& folder) {
-  const std::optional<std::string> table = fileText(folder / "scan.csv");
-  const std::optional<std::string> scan = fileText(folder / "scan.json");
+  // Both read as streams: a scan of many points is never held whole.
+  std::ifstream table(folder / "scan.csv", std::ios::binary);
+  std::ifstream scan(folder / "scan.json", std::ios::binary);
   if (!table || !scan) return {std::nullopt, "cannot read " + (folder / (table ? "scan.json" : "scan.csv")).string()};
   ScanPlotData data;
-  std::string error = addTable(*table, data);
-  if (error.empty()) error = addScanJson(*scan, data);
+  std::string error = addTable(table, data);
+  if (error.empty()) error = addScanJson(scan, data);
   if (!error.empty()) return {std::nullopt, error};
   return {data, ""};
 }

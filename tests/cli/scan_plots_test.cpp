@@ -21,9 +21,13 @@ const char* const kHeader =
     "point,energy_MeV_u,target,status,final_energy_MeV_u,qmean_out,width,equilibrium_ug_cm2,dominant_charge,"
     "dominant_fraction,empirical_qmean_lowest,empirical_qmean_highest,warnings,message\n";
 
+// One record per line, as korvel scan writes scan.json.
 const char* const kJson =
-    R"({"best_charge": null, "points": [{"point": 1}, {"point": 2, "inputs": {"projectile": {"element": "Ar",)"
-    R"( "charge": 10, "energy": 5.0}, "target": {"element": "C", "thickness": 0.2}}}]})";
+    "{\"best_charge\": null, \"points\": [\n"
+    "{\"point\": 1},\n"
+    R"({"point": 2, "inputs": {"projectile": {"element": "Ar", "charge": 10, "energy": 5.0},)"
+    R"( "target": {"element": "C", "thickness": 0.2}}})"
+    "\n]}\n";
 
 }  // namespace
 
@@ -67,7 +71,7 @@ TEST_F(ScanTables, ThatCannotBeReadAsAScansAreRefusedWithoutAThrow) {
     EXPECT_EQ(readScanPlotData(folder_).error, error);
   }
   write(std::string(kHeader) + "1,5,C,ok,5,16.9,0.5,,17,60,,,,\n",
-        R"({"points": [{"inputs": {"projectile": {"element": 18, "charge": "ten"}, "target": []}}]})");
+        "{\"points\": [\n" R"({"inputs": {"projectile": {"element": 18, "charge": "ten"}, "target": []}})" "\n]}\n");
   const ScanPlotDataReading oddJson = readScanPlotData(folder_);
   ASSERT_TRUE(oddJson.data) << oddJson.error;
   EXPECT_EQ(oddJson.data->subject, "18^{ten+}, ? mg/cm^2");
