@@ -177,7 +177,6 @@ std::string targetText(const CaseInputs& inputs) {
 
 std::string percentText(float fraction) { return fixedText(static_cast<double>(fraction), 2) + " %"; }
 
-std::string thicknessText(float thickness) { return shortestText(thickness) + " µg/cm²"; }
 
 // What the best thickness does not say by itself: a charge state that never exceeds 1 % in the
 // run, or one whose largest fraction is that of the exit (the last row, so the fraction may still
@@ -195,7 +194,7 @@ std::string bestNote(const RunSummary& summary) {
 
 std::string equilibriumText(const Equilibrium& equilibrium) {
   if (equilibrium.thickness) {
-    return "Equilibrium: reached at " + thicknessText(*equilibrium.thickness) + " (every fraction within " +
+    return "Equilibrium: reached at " + arealDensityText(*equilibrium.thickness) + " (every fraction within " +
            percentagePointsText(equilibrium.tolerance) + " of the exit distribution from there on)\n";
   }
   return "Equilibrium: not reached (" + equilibrium.reason + ")\n";
@@ -349,7 +348,7 @@ std::string summaryJson(const RunSummary& summary) {
 
 std::string summaryText(const RunSummary& summary) {
   const int32_t ZP = summary.inputs.projectile.Z;
-  std::string text = "Charge states after " + thicknessText(summary.exit.thickness) + " of " +
+  std::string text = "Charge states after " + arealDensityText(summary.exit.thickness) + " of " +
                      targetText(summary.inputs) + ", at " +
                      fixedText(static_cast<double>(summary.exit.energy), 3) + " MeV/u:\n";
   for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
@@ -367,7 +366,7 @@ std::string summaryText(const RunSummary& summary) {
   if (summary.best) {
     const std::string note = bestNote(summary);
     text += "Best thickness for " + std::to_string(summary.best->charge) + "+: " +
-            thicknessText(summary.best->thickness) + " (" + percentText(summary.best->fraction) + ")" +
+            arealDensityText(summary.best->thickness) + " (" + percentText(summary.best->fraction) + ")" +
             (note.empty() ? "" : "; " + note) + "\n";
   }
   return text;
