@@ -91,14 +91,6 @@ struct ClassicFiles {
 
 }  // namespace
 
-CalculationInputs calculationInputsOf(const CaseInputs& inputs) {
-  CrossSectionSet factors;
-  factors.userFactor = inputs.userFactor;
-  CalculationInputs calculation = calculationInputs(runParameters(inputs), factors);
-  if (inputs.stopping.model == StoppingModel::kTable) calculation.stopping.points = inputs.stopping.points;
-  return calculation;
-}
-
 CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings) {
   CaseRun run;
   RunTables tables;

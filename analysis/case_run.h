@@ -16,10 +16,6 @@
 #include "case/problem.h"
 #include "driver/calculation.h"
 
-// The calculation's inputs of a case: the classic record in the calculation's units, a stopping
-// table with all its rows.
-CalculationInputs calculationInputsOf(const CaseInputs& inputs);
-
 // What one calculation of a case gave: how it ended, its rows and, when it completed, its summary.
 struct CaseRun {
   CalculationOutcome outcome;

@@ -1,11 +1,13 @@
 #include "case/case.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "case/elements.h"
 #include "case/stopping_table.h"
 #include "case/strings.h"
 #include "input/input_checks.h"
+#include "text/text_format.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ void overrideBody(BodySettings& file, const BodySettings& options, Setting<float
 }
 
 // Resolves the settings in the order of the case file, stopping at the first problem.
+constexpr const char* kMassRange = "a mass of 1 to 300 u";
+
 class Resolver {
  public:
   explicit Resolver(const CaseSettings& settings) : settings_(settings) {}
@@ -53,15 +57,17 @@ class Resolver {
     if (const Element* target = element(settings_.target, "target")) {
       resolveTarget(*target, inputs.target);
     }
-    inputs.minStep = positive(settings_.minStep, kDefaultMinStep, "a positive step in µg/cm²");
-    inputs.maxStep = positive(settings_.maxStep, kDefaultMaxStep, "a positive step in µg/cm²");
-    inputs.erel = tolerance(settings_.relative, kDefaultRelative, kLowestRelativeTolerance, kHighestRelativeTolerance,
-                            "1.2e-07 to 0.1 (single precision reaches no smaller relative error)");
-    inputs.erabs = tolerance(settings_.absolute, kDefaultAbsolute, 0.0f, kHighestAbsoluteTolerance, "0 to 0.1");
+    resolveSteps(inputs);
+    inputs.erel = tolerance(settings_.relative, kDefaultRelative, kLowestRelativeTolerance, kHighestCaseRelative,
+                            "1.2e-07 to 0.01 (single precision reaches no smaller relative error; above 0.01 the "
+                            "fractions no longer sum to 100 %)");
+    inputs.erabs = tolerance(settings_.absolute, kDefaultAbsolute, 0.0f, kHighestCaseAbsolute,
+                             "0 to 0.001 (above it the fractions no longer sum to 100 %)");
     resolveStopping(inputs);
     resolveFactors(inputs.userFactor);
     inputs.classic = settings_.classic ? settings_.classic->value : false;
     inputs.fullReport = settings_.fullReport ? settings_.fullReport->value : true;
+    if (!problem_) checkCalculationAccepts(inputs);
     if (problem_) {
       return *problem_;
     }
@@ -116,11 +122,13 @@ class Resolver {
   void resolveProjectile(const Element& element, ProjectileInputs& projectile) {
     projectile.Z = element.Z;
     projectile.charge = charge(element);
-    projectile.mass = positive(settings_.projectile.mass, static_cast<float>(element.isotopeMass), "a positive mass in u");
-    projectile.energy = required(settings_.energy, "projectile.energy", "the incident energy in MeV/u, at least 0.01");
-    if (settings_.energy && !(projectile.energy >= kLowestEnergy)) {
+    projectile.mass = inRange(settings_.projectile.mass, static_cast<float>(element.isotopeMass), kLowestMass,
+                              kHighestMass, kMassRange);
+    projectile.energy = required(settings_.energy, "projectile.energy", "the incident energy in MeV/u, 0.01 to 1e+05");
+    if (settings_.energy && !(projectile.energy >= kLowestEnergy && projectile.energy <= kHighestEnergy)) {
       fail(ProblemKind::kRefusedByModel, settings_.energy->origin, shortestText(projectile.energy),
-           "an energy of at least 0.01 MeV/u, the lowest the cross-section models take");
+           "an energy of 0.01 MeV/u (the lowest the cross-section models take) to 1e+05 MeV/u (above it the "
+           "single-precision kinematics lose their digits)");
     }
   }
 
@@ -145,18 +153,41 @@ class Resolver {
 
   void resolveTarget(const Element& element, TargetInputs& target) {
     target.Z = element.Z;
-    target.mass = positive(settings_.target.mass, static_cast<float>(defaultTargetMass(element)), "a positive mass in u");
+    target.mass = inRange(settings_.target.mass, static_cast<float>(defaultTargetMass(element)), kLowestMass,
+                          kHighestMass, kMassRange);
     if (settings_.density || element.density) {
-      target.density = positive(settings_.density, static_cast<float>(element.density.value_or(0.0)),
-                                "a positive density in g/cm³");
+      target.density = inRange(settings_.density, static_cast<float>(element.density.value_or(0.0)), kLowestDensity,
+                               kHighestDensity, "a density of 1e-10 g/cm³ (a rarefied gas) to 30 g/cm³ (the densest "
+                               "element, osmium, has 22.6)");
     } else {
       failMissing("target.density", std::string("the density in g/cm³ (the element table has none for ") +
                                         element.name + ")");
     }
-    target.thickness = required(settings_.thickness, "target.thickness", "the target thickness in mg/cm², above 0");
-    if (settings_.thickness && !(target.thickness > 0.0f)) {
+    target.thickness =
+        required(settings_.thickness, "target.thickness", "the target thickness in mg/cm², above 0 and at most 1e+04");
+    if (settings_.thickness && !(target.thickness > 0.0f && target.thickness <= kHighestThickness)) {
       fail(ProblemKind::kRefusedByModel, settings_.thickness->origin, shortestText(target.thickness),
-           "a thickness above 0 mg/cm²");
+           "a thickness above 0 and at most 1e+04 mg/cm² (10 g/cm², beyond the range of any ion the model takes)");
+    }
+  }
+
+  // The thickness steps: positive, the minimum not above the maximum nor above the target.
+  void resolveSteps(CaseInputs& inputs) {
+    inputs.minStep = positive(settings_.minStep, kDefaultMinStep, "a positive step in µg/cm²");
+    inputs.maxStep = positive(settings_.maxStep, kDefaultMaxStep, "a positive step in µg/cm²");
+    const Setting<float>& blamed = settings_.minStep ? settings_.minStep : settings_.maxStep;
+    if (blamed && !(inputs.minStep <= inputs.maxStep)) {
+      fail(ProblemKind::kInvalidInput, blamed->origin,
+           "a minimum step of " + shortestText(inputs.minStep) + " above the maximum step of " +
+               shortestText(inputs.maxStep) + " µg/cm²",
+           "a minimum step at most the maximum step");
+    }
+    const float target = inputs.target.thickness * 1000.0f;
+    if (settings_.minStep && target > 0.0f && !(inputs.minStep <= target)) {
+      fail(ProblemKind::kInvalidInput, settings_.minStep->origin,
+           "a minimum step of " + shortestText(inputs.minStep) + " µg/cm² in a target of " + shortestText(target) +
+               " µg/cm²",
+           "a minimum step at most the target thickness (the first output thickness is the minimum step)");
     }
   }
 
@@ -164,6 +195,17 @@ class Resolver {
     if (!setting) {
       failMissing(key, accepted);
       return 0.0f;
+    }
+    return setting->value;
+  }
+
+  // A value the calculation refuses outside [lowest, highest].
+  float inRange(const Setting<float>& setting, float fallback, float lowest, float highest, const std::string& accepted) {
+    if (!setting) {
+      return fallback;
+    }
+    if (!(setting->value >= lowest && setting->value <= highest)) {
+      fail(ProblemKind::kRefusedByModel, setting->origin, shortestText(setting->value), accepted);
     }
     return setting->value;
   }
@@ -214,16 +256,43 @@ class Resolver {
   void checkStoppingLine(const StoppingPoint& p1, const StoppingPoint& p2, float energy, const std::string& origin) {
     const std::string found = "[[" + shortestText(p1.energy) + ", " + shortestText(p1.stoppingPower) + "], [" +
                               shortestText(p2.energy) + ", " + shortestText(p2.stoppingPower) + "]]";
+    if (!inStoppingRanges(p1) || !inStoppingRanges(p2)) {
+      fail(ProblemKind::kRefusedByModel, origin, found, "two points of " + stoppingRangesText());
+      return;
+    }
     if (p1.energy == p2.energy || p1.stoppingPower == p2.stoppingPower) {
       fail(ProblemKind::kRefusedByModel, origin, found, "two points that differ in energy and in stopping power");
       return;
     }
     const float atIncidentEnergy =
         p1.stoppingPower + (energy - p1.energy) * (p2.stoppingPower - p1.stoppingPower) / (p2.energy - p1.energy);
-    if (atIncidentEnergy == 0.0f) {
-      fail(ProblemKind::kRefusedByModel, origin, found + ", whose line gives a stopping power of 0 at the incident energy",
-           "points whose line does not vanish at the incident energy");
+    if (!(atIncidentEnergy >= kLowestStoppingPower && atIncidentEnergy <= kHighestStoppingPower)) {
+      fail(ProblemKind::kRefusedByModel, origin,
+           found + ", whose line gives a stopping power of " + shortestText(atIncidentEnergy) +
+               " MeV/(mg/cm²) at the incident energy",
+           "points whose line gives 1e-06 to 1000 MeV/(mg/cm²) at the incident energy");
     }
+  }
+
+  // The calculation's own checks of its inputs (the ladder of steps among them), with their
+  // console lines as the message.
+  void checkCalculationAccepts(const CaseInputs& inputs) {
+    std::istringstream in;
+    std::ostringstream out;
+    Console console(in, out);
+    std::string lines;
+    console.recordLines(&lines);
+    if (runInputsAcceptable(calculationInputsOf(inputs), console)) return;
+    // The refusal lines without their frame, blanks run together (a long line wraps).
+    std::string refusals;
+    std::istringstream recorded(fromCodePage437(lines));
+    for (std::string word; recorded >> word;) {
+      if (word.find_first_not_of('*') != std::string::npos) refusals += (refusals.empty() ? "" : " ") + word;
+    }
+    refusals = refusals.substr(0, refusals.find(" try again with corrected values"));
+    problem_ = Problem{ProblemKind::kRefusedByModel,
+                       (settings_.source.empty() ? "the case" : settings_.source) + ": the calculation refuses it: " +
+                           refusals};
   }
 
   void resolveFactors(std::array<float, kReferenceEntries>& factors) {
@@ -267,6 +336,24 @@ CaseSettings withOverrides(CaseSettings file, const CaseSettings& options) {
   take(file.classic, options.classic);
   take(file.fullReport, options.fullReport);
   return file;
+}
+
+bool inStoppingRanges(const StoppingPoint& point) {
+  return point.energy > 0.0f && point.energy <= kHighestEnergy && point.stoppingPower >= kLowestStoppingPower &&
+         point.stoppingPower <= kHighestStoppingPower;
+}
+
+std::string stoppingRangesText() {
+  return "energies above 0 and at most 1e+05 MeV/u, stopping powers of 1e-06 to 1000 MeV/(mg/cm²)";
+}
+
+CalculationInputs calculationInputsOf(const CaseInputs& inputs) {
+  CrossSectionSet factors;
+  factors.userFactor = inputs.userFactor;
+  CalculationInputs calculation = calculationInputs(runParameters(inputs), factors);
+  if (inputs.stopping.model == StoppingModel::kTable) calculation.stopping.points = inputs.stopping.points;
+  calculation.onStandardLadder = true;
+  return calculation;
 }
 
 int32_t lowestCharge(int32_t ZP) { return std::max(0, ZP - kMostElectrons); }

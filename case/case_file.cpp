@@ -1,13 +1,16 @@
 #include "case/case_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -84,11 +87,89 @@ std::vector<std::pair<const toml::key*, const toml::node*>> inFileOrder(const to
   return entries;
 }
 
+// Where the TOML reader stands while the bytes are checked: outside any string, or inside a
+// comment or one of the four kinds of string.
+enum class TomlContext { kBare, kComment, kBasic, kLiteral, kMultiLineBasic, kMultiLineLiteral };
+
+// The bytes of a case that the TOML reader cannot be trusted with: a byte outside ASCII where a
+// key or value may stand (only strings and comments may hold other characters), and a table
+// header whose name begins with '='. The first one found, with its line and column.
+std::optional<Problem> untrustedBytes(std::string_view text, const std::string& source) {
+  TomlContext context = TomlContext::kBare;
+  size_t line = 1, lineStart = 0;
+  const auto refuse = [&](size_t at, const std::string& found, const std::string& accepted) {
+    return problemAt(ProblemKind::kInvalidInput,
+                     source + ":" + std::to_string(line) + ":" + std::to_string(at - lineStart + 1), found, accepted);
+  };
+  const auto quotesAt = [&text](size_t at, char quote) {
+    size_t count = 0;
+    while (at + count < text.size() && text[at + count] == quote) ++count;
+    return count;
+  };
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\n') {
+      ++line;
+      lineStart = at + 1;
+      if (context != TomlContext::kMultiLineBasic && context != TomlContext::kMultiLineLiteral) {
+        context = TomlContext::kBare;
+      }
+      continue;
+    }
+    switch (context) {
+      case TomlContext::kBare:
+        if (static_cast<unsigned char>(c) >= 0x80) {
+          return refuse(at, "a character outside ASCII outside quotes",
+                        "other characters only in quoted strings and comments (a key such as \"µ\" in quotes)");
+        }
+        if (c == '[') {
+          const size_t next = text.find_first_not_of(" \t[", at + 1);
+          if (next != std::string_view::npos && text[next] == '=') {
+            return refuse(at, "a table header that begins with '='", "a table header such as [target]");
+          }
+        } else if (c == '#') {
+          context = TomlContext::kComment;
+        } else if (c == '"' || c == '\'') {
+          const size_t run = quotesAt(at, c);
+          const bool multiLine = run >= 3;
+          context = c == '"' ? (multiLine ? TomlContext::kMultiLineBasic : TomlContext::kBasic)
+                             : (multiLine ? TomlContext::kMultiLineLiteral : TomlContext::kLiteral);
+          // Two quotes are an empty string; three open a multi-line one.
+          if (run == 2) context = TomlContext::kBare;
+          at += (multiLine ? 3 : run) - 1;
+        }
+        break;
+      case TomlContext::kComment: break;
+      case TomlContext::kBasic:
+      case TomlContext::kMultiLineBasic:
+        // An escaped character is skipped, but for a line end, which is counted on the next pass.
+        if (c == '\\' && at + 1 < text.size() && text[at + 1] != '\n') {
+          ++at;
+        } else if (c == '"') {
+          const size_t run = context == TomlContext::kBasic ? 1 : quotesAt(at, '"');
+          if (context == TomlContext::kBasic || run >= 3) context = TomlContext::kBare;
+          at += run - 1;
+        }
+        break;
+      case TomlContext::kLiteral:
+      case TomlContext::kMultiLineLiteral:
+        if (c == '\'') {
+          const size_t run = context == TomlContext::kLiteral ? 1 : quotesAt(at, '\'');
+          if (context == TomlContext::kLiteral || run >= 3) context = TomlContext::kBare;
+          at += run - 1;
+        }
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
 class CaseParser {
  public:
   CaseParser(const std::string& source, const std::filesystem::path& folder) : source_(source), folder_(folder) {}
 
   Outcome<CaseSettings> parse(std::string_view text) {
+    if (std::optional<Problem> problem = untrustedBytes(text, source_)) return *problem;
     toml::table document;
     try {
       document = toml::parse(text, source_);
@@ -330,13 +411,41 @@ class CaseParser {
 
 }  // namespace
 
-Outcome<CaseSettings> readCaseFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (!file.is_open() || file.bad()) {
-    return Problem{ProblemKind::kFileProblem, path.string() + ": the case file cannot be read"};
+Outcome<std::string> readBoundedText(const std::filesystem::path& path, size_t most, const std::string& what) {
+  // Without O_NONBLOCK a named pipe would wait for a writer; with it, one without a writer
+  // reads as empty. The reads themselves block again.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return Problem{ProblemKind::kFileProblem, path.string() + ": the " + what + " cannot be read"};
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(descriptor);
+    return Problem{ProblemKind::kFileProblem, path.string() + ": a folder, not a " + what};
   }
-  return parseCase(text, path.string(), path.parent_path());
+  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  std::string text(most + 1, '\0');
+  size_t length = 0;
+  bool failed = false;
+  while (length <= most) {
+    const ssize_t got = ::read(descriptor, text.data() + length, most + 1 - length);
+    if (got < 0 && errno == EINTR) continue;
+    failed = got < 0;
+    if (got <= 0) break;
+    length += static_cast<size_t>(got);
+  }
+  ::close(descriptor);
+  if (failed) return Problem{ProblemKind::kFileProblem, path.string() + ": the " + what + " cannot be read"};
+  if (length > most) {
+    return problemAt(ProblemKind::kInvalidInput, path.string(), "more than " + std::to_string(most) + " bytes",
+                     "a " + what + " of at most " + std::to_string(most) + " bytes");
+  }
+  text.resize(length);
+  return text;
+}
+
+Outcome<CaseSettings> readCaseFile(const std::filesystem::path& path) {
+  Outcome<std::string> text = readBoundedText(path, kMostCaseFileBytes, "case file");
+  if (const Problem* problem = std::get_if<Problem>(&text)) return *problem;
+  return parseCase(std::get<std::string>(text), path.string(), path.parent_path());
 }
 
 Outcome<CaseSettings> parseCase(std::string_view text, const std::string& source, const std::filesystem::path& folder) {

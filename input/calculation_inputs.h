@@ -36,6 +36,11 @@ struct CalculationInputs {
   StoppingPowers stopping;
   // The factors of the 38 reference cross sections (1: the model's value).
   std::array<float, kReferenceEntries> userFactor = CrossSectionSet{}.userFactor;
+  // Integrate over the rungs of the standard ladder (steps of kStandardMinStep to
+  // kStandardMaxStep) as well as to the output thicknesses, and refresh the cross sections on
+  // those rungs only, so that the answer does not depend on the output spacing. The classic
+  // program integrates from one output thickness to the next and refreshes at each.
+  bool onStandardLadder = false;
 };
 
 // The inputs of a parameter-file record and the user factors of the review's set: the maximum

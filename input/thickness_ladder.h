@@ -9,6 +9,10 @@ float thicknessStep(float X, float minStep, float maxStep);
 // The next output thickness after X, clamped to tmax.
 float nextThickness(float X, float minStep, float maxStep, float tmax);
 
+// The steps of the standard ladder: those of the shipped parameter file (µg/cm²).
+inline constexpr float kStandardMinStep = 1.0f;
+inline constexpr float kStandardMaxStep = 1000.0f;
+
 // The most output thicknesses a run may have.
 inline constexpr int32_t kMostOutputThicknesses = 1000000;
 

@@ -40,6 +40,10 @@ class FieldValue {
 // UTF-8 "²" and "µ" become the code page 437 bytes 0xFD and 0xE6; other bytes are kept.
 std::string toCodePage437(std::string_view utf8);
 
+// The code page 437 bytes of a classic text (a console line, a message) as UTF-8: every byte
+// from 0x80 up becomes the character it shows in code page 437 ("µ", "²", box drawing …).
+std::string fromCodePage437(std::string_view text);
+
 // The lines a line format writes with the given values (control column included, no line
 // ends). keepOpen is set when the format ends with '\'. Reals keep 7 significant digits,
 // doubles 16; an integer given to F, E or G is written as a real; a value of a kind its
