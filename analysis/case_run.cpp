@@ -1,16 +1,19 @@
 #include "analysis/case_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "analysis/tables.h"
+#include "case/strings.h"
 #include "driver/classic_program.h"
 #include "driver/classic_report.h"
 #include "driver/clock.h"
 #include "input/calculation_inputs.h"
+#include "text/text_format.h"
 
 namespace {
 
@@ -21,6 +24,20 @@ struct SilentConsole {
   std::ostringstream out;
   Console console{in, out};
 };
+
+// A problem when the charge-state fractions of an output thickness do not sum to 100 %.
+std::optional<Problem> fractionSumProblem(const StepRecord& record) {
+  double sum = 0.0;
+  for (int32_t electrons = 0; electrons < kElectronCounts; ++electrons) {
+    sum += static_cast<double>(record.fractions.F[static_cast<size_t>(electrons)]);
+  }
+  if (std::fabs(sum - 100.0) <= kFractionSumTolerance) return std::nullopt;
+  return Problem{ProblemKind::kUnsoundResult,
+                 "the charge-state fractions at " + shortestText(record.thickness) + " µg/cm² sum to " +
+                     fixedText(sum, 3) + " %, not 100 % within " + shortestText(kFractionSumTolerance) +
+                     " percentage point: the populations are not integrated accurately enough for these inputs "
+                     "(smaller tolerances, a smaller maximum step)"};
+}
 
 // The observer of a run of a case: the rows for the summary, the tables as the run goes, the
 // progress callback, and the classic report when the case asks for it.
@@ -42,6 +59,7 @@ class RunRecorder final : public CalculationObserver {
   }
 
   bool step(const StepRecord& record) override {
+    if (!keep(fractionSumProblem(record))) return false;
     ThicknessRow row;
     row.thickness = record.thickness;
     row.energy = record.energy;
@@ -89,6 +107,56 @@ struct ClassicFiles {
   std::unique_ptr<ClassicReport> report;
 };
 
+// Writes the text into the file at `path`, which it creates or empties; a file that could not
+// be written whole is removed.
+std::optional<Problem> writeWhole(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+  file.close();
+  if (file.fail()) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return Problem{ProblemKind::kFileProblem, path.string() + ": cannot be written"};
+  }
+  return std::nullopt;
+}
+
+std::optional<Problem> renamed(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  if (error) {
+    return Problem{ProblemKind::kFileProblem, from.string() + ": cannot be renamed to " + to.filename().string() +
+                                                  " (" + error.message() + ")"};
+  }
+  return std::nullopt;
+}
+
+// Gives the classic files of the staging folder their places in the output folder.
+std::optional<Problem> moveClassicFiles(const std::filesystem::path& folder) {
+  const std::filesystem::path staging = folder / kClassicStagingFolder;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(staging, error)) {
+    std::filesystem::rename(entry.path(), folder / entry.path().filename(), error);
+    if (error) break;
+  }
+  if (!error) std::filesystem::remove(staging, error);
+  if (error) return Problem{ProblemKind::kFileProblem, staging.string() + ": cannot be moved (" + error.message() + ")"};
+  return std::nullopt;
+}
+
+// The files of a completed run under their own names, summary.json last.
+std::optional<Problem> completeFiles(RunTables& tables, const std::filesystem::path& folder, bool classic,
+                                     const RunSummary& summary) {
+  const std::filesystem::path summaryPath = folder / "summary.json";
+  const std::filesystem::path partialSummary = folder / incompleteName("summary.json");
+  if (std::optional<Problem> problem = writeWhole(partialSummary, summaryJson(summary))) return problem;
+  if (std::optional<Problem> problem = tables.complete()) return problem;
+  if (classic) {
+    if (std::optional<Problem> problem = moveClassicFiles(folder)) return problem;
+  }
+  return renamed(partialSummary, summaryPath);
+}
+
 }  // namespace
 
 CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings) {
@@ -99,28 +167,41 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
     run.outcome.status = CalculationStatus::OutputFailed;
     return run;
   }
+  const std::filesystem::path staging = settings.folder / kClassicStagingFolder;
+  std::error_code error;
+  if (inputs.classic && !std::filesystem::create_directory(staging, error) && error) {
+    run.problem = Problem{ProblemKind::kFileProblem, staging.string() + ": cannot be made (" + error.message() + ")"};
+    run.outcome.status = CalculationStatus::OutputFailed;
+    return run;
+  }
   SilentConsole silent;
   std::unique_ptr<ClassicFiles> classic;
-  if (inputs.classic) classic = std::make_unique<ClassicFiles>(inputs, settings.folder, silent.console);
+  if (inputs.classic) classic = std::make_unique<ClassicFiles>(inputs, staging, silent.console);
   RunRecorder recorder(tables, settings.progress, classic ? classic->report.get() : nullptr);
-  const std::string diagnostics = (settings.folder / "messerr.fil").string();
+  const std::string diagnostics = (staging / "messerr.fil").string();
   CalculationServices services{silent.console,
                                [&diagnostics, &inputs](int32_t index, int32_t IER, float RESULT, float ABSERR) {
                                  if (inputs.classic) logQuadratureFailure(diagnostics, index, IER, RESULT, ABSERR);
                                }};
   run.outcome = calculate(calculationInputsOf(inputs), services, recorder);
+  run.outcome.message = fromCodePage437(run.outcome.message);
+  classic.reset();  // closes the classic files
   run.rows = std::move(recorder.rows);
   run.refreshes = std::move(recorder.refreshes);
   if (recorder.problem) run.problem = recorder.problem;
-  if (run.outcome.status != CalculationStatus::Completed) return run;
+  if (run.outcome.status != CalculationStatus::Completed || run.problem) {
+    if (std::optional<Problem> problem = tables.close(); problem && !run.problem) run.problem = std::move(problem);
+    return run;
+  }
 
   Outcome<RunSummary> summary = summarizeRun(inputs, run.rows, settings.equilibriumTolerance, settings.best);
   if (const Problem* problem = std::get_if<Problem>(&summary)) {
     run.problem = *problem;
+    tables.close();
     return run;
   }
   run.summary = std::get<RunSummary>(std::move(summary));
-  if (std::optional<Problem> problem = writeTextFile(settings.folder / "summary.json", summaryJson(*run.summary))) {
+  if (std::optional<Problem> problem = completeFiles(tables, settings.folder, inputs.classic, *run.summary)) {
     run.problem = std::move(problem);
     run.outcome.status = CalculationStatus::OutputFailed;
   }
@@ -128,10 +209,7 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
 }
 
 std::optional<Problem> writeTextFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text << std::flush;
-  if (!file) {
-    return Problem{ProblemKind::kFileProblem, path.string() + ": cannot be written"};
-  }
-  return std::nullopt;
+  const std::filesystem::path partial = path.parent_path() / incompleteName(path.filename().string());
+  if (std::optional<Problem> problem = writeWhole(partial, text)) return problem;
+  return renamed(partial, path);
 }

@@ -33,9 +33,20 @@ struct CaseRunSettings {
   std::function<void(float thickness)> progress;  // called at every output thickness (µg/cm²)
 };
 
-// Calculates the case into the prepared folder: the four tables as the run goes, summary.json,
-// and the classic files (and their quadrature diagnostics) when the case asks for them.
+// The most the charge-state fractions of an output thickness may miss 100 % by (percentage points).
+inline constexpr double kFractionSumTolerance = 0.1;
+
+// The folder in the output folder that holds the classic files while the run goes on.
+inline constexpr const char* kClassicStagingFolder = "classic.incomplete";
+
+// Calculates the case into the prepared folder: the four tables under their incomplete names
+// as the run goes, the classic files (and their quadrature diagnostics) in kClassicStagingFolder
+// when the case asks for them. When the run completes, the tables and the classic files take
+// their own names and summary.json comes last; a run that stops leaves no summary.json and its
+// files under the incomplete names. An output thickness whose fractions miss 100 % by more than
+// kFractionSumTolerance stops the run as an unsound result.
 CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings);
 
-// Writes a whole text file (summary.json, a case template) in one go.
+// Writes a whole text file (summary.json, a scan table): under its incomplete name first, then
+// renamed, so that a reader never finds half of it under its own name.
 std::optional<Problem> writeTextFile(const std::filesystem::path& path, const std::string& text);

@@ -57,12 +57,18 @@ std::string header(RunTable table, int32_t ZP) {
 
 const char* runTableName(RunTable table) { return kTableNames[table]; }
 
+std::string incompleteName(const std::string& name) { return name + ".incomplete"; }
+
+std::filesystem::path RunTables::incompletePath(RunTable table) const {
+  return folder_ / incompleteName(runTableName(table));
+}
+
 std::optional<Problem> RunTables::open(const std::filesystem::path& folder, int32_t ZP) {
   folder_ = folder;
   ZP_ = ZP;
   for (int32_t t = 0; t < kRunTables; ++t) {
     const RunTable table = static_cast<RunTable>(t);
-    files_[table].open(folder / runTableName(table), std::ios::binary | std::ios::trunc);
+    files_[table].open(incompletePath(table), std::ios::binary | std::ios::trunc);
     if (auto problem = writeLine(table, header(table, ZP))) {
       return problem;
     }
@@ -99,11 +105,39 @@ std::optional<Problem> RunTables::addRefresh(const RefreshRow& row) {
   return writeLine(kCrossSectionsTable, line.text());
 }
 
+std::optional<Problem> RunTables::close() {
+  std::optional<Problem> problem;
+  for (int32_t t = 0; t < kRunTables; ++t) {
+    std::ofstream& file = files_[t];
+    if (!file.is_open()) continue;
+    file.close();
+    if (file.fail() && !problem) {
+      problem = Problem{ProblemKind::kFileProblem, incompletePath(static_cast<RunTable>(t)).string() + ": cannot be written"};
+    }
+  }
+  return problem;
+}
+
+std::optional<Problem> RunTables::complete() {
+  if (std::optional<Problem> problem = close()) return problem;
+  for (int32_t t = 0; t < kRunTables; ++t) {
+    const RunTable table = static_cast<RunTable>(t);
+    std::error_code error;
+    std::filesystem::rename(incompletePath(table), folder_ / runTableName(table), error);
+    if (error) {
+      return Problem{ProblemKind::kFileProblem,
+                     incompletePath(table).string() + ": cannot be renamed to " + runTableName(table) + " (" +
+                         error.message() + ")"};
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<Problem> RunTables::writeLine(RunTable table, const std::string& line) {
   std::ofstream& file = files_[table];
-  file << line << std::flush;
+  file << line;
   if (!file) {
-    return Problem{ProblemKind::kFileProblem, (folder_ / runTableName(table)).string() + ": cannot be written"};
+    return Problem{ProblemKind::kFileProblem, incompletePath(table).string() + ": cannot be written"};
   }
   return std::nullopt;
 }

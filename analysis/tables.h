@@ -27,17 +27,28 @@ enum RunTable { kFractionsTable, kConfigurationsTable, kPopulationsTable, kCross
 // The file name of a table in the run folder.
 const char* runTableName(RunTable table);
 
-// The four tables of one run, written as the run goes: every line is on disk when a call
-// returns, so a run that stops early leaves whole rows up to its last output thickness.
+// The name a file of a run has while the run goes on, and keeps when the run does not complete:
+// "fractions.csv.incomplete".
+std::string incompleteName(const std::string& name);
+
+// The four tables of one run, written under their incomplete names as the run goes and renamed
+// to their own names when it completes, so that a table under its own name is always whole.
+// The lines are buffered; a run that stops early leaves its rows up to the last output
+// thickness in the incomplete files once they are closed.
 class RunTables {
  public:
-  // Creates (or empties) the four files in the existing `folder` and writes their headers.
+  // Creates the four incomplete files in the existing `folder` and writes their headers.
   std::optional<Problem> open(const std::filesystem::path& folder, int32_t ZP);
   std::optional<Problem> addThickness(const ThicknessRow& row);
   std::optional<Problem> addRefresh(const RefreshRow& row);
+  // Writes out and closes the incomplete files.
+  std::optional<Problem> close();
+  // Closes them and gives each its own name.
+  std::optional<Problem> complete();
 
  private:
   std::optional<Problem> writeLine(RunTable table, const std::string& line);
+  std::filesystem::path incompletePath(RunTable table) const;
 
   std::filesystem::path folder_;
   int32_t ZP_ = 0;

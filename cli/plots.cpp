@@ -18,10 +18,17 @@ bool writeScript(const std::filesystem::path& path, const std::string& text) {
 std::string drawPicture(const std::filesystem::path& gnuplot, const std::filesystem::path& folder,
                         const std::string& name, PictureFormat format, std::chrono::milliseconds timeLimit) {
   const std::string setting = std::string("format='") + formatName(format) + "'";
+  const std::filesystem::path picture = folder / (name + "." + formatName(format));
+  // A picture of an earlier drawing goes first, so that only one this gnuplot drew is reported.
+  std::error_code error;
+  std::filesystem::remove(picture, error);
   const ProcessResult result = runProgram(gnuplot, {"-e", setting, name + ".gp"}, folder, timeLimit);
-  if (result.end == ProcessEnd::Exited && result.code == 0) return "";
-  const std::string picture = (folder / (name + "." + formatName(format))).string();
-  return "gnuplot " + describeEnd(result, timeLimit) + " while drawing " + picture +
+  if (result.end == ProcessEnd::Exited && result.code == 0) {
+    if (std::filesystem::file_size(picture, error) > 0 && !error) return "";
+    return "gnuplot ended without error but wrote no " + picture.string() +
+           (result.errorOutput.empty() ? "" : ":\n" + result.errorOutput);
+  }
+  return "gnuplot " + describeEnd(result, timeLimit) + " while drawing " + picture.string() +
          (result.errorOutput.empty() ? "" : ":\n" + result.errorOutput);
 }
 

@@ -57,11 +57,25 @@ TEST(RunOptions, RefuseAScaleWithoutAKnownEntryAndNumbersThatAreNotFinite) {
   EXPECT_EQ(std::get<Problem>(scale).message,
             "--scale: found \"1s ionisation=2\"; accepted: \"ENTRY NAME=FACTOR\" with one of the 38 entry names of the "
             "input review, such as \"1s Ionization=1.2\"");
-  const auto huge = optionSettings(parsed("run --energy 1e40"));
-  ASSERT_TRUE(std::holds_alternative<Problem>(huge));
-  EXPECT_EQ(std::get<Problem>(huge).message, "--energy: found inf; accepted: a finite number");
   EXPECT_THROW(parsed("run --charge x"), CLI::ParseError);
   EXPECT_THROW(parsed("run --equilibrium-tolerance 0"), CLI::ParseError);
+}
+
+// Values no option takes are usage errors that name the option: numbers that are not finite
+// or beyond a float, empty values, and two stopping models at once.
+TEST(RunOptions, RefuseNumbersThatAreNotFiniteEmptyValuesAndTwoStoppingModels) {
+  for (const char* line : {"run --energy 1e40", "run --energy nan", "run --density -inf", "run --stopping-points 1 nan 2 3",
+                           "run --equilibrium-tolerance nan", "run --equilibrium-tolerance inf", "run -o \"\"",
+                           "run --projectile \"\"", "run --stopping-table \"\"", "run --scale \"\"",
+                           "run --stopping-points 1 2 3 4 --stopping-table s.dat"}) {
+    try {
+      parsed(line);
+      ADD_FAILURE() << line << " was accepted";
+    } catch (const CLI::ParseError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find("--"), std::string::npos) << line << ": " << message;
+    }
+  }
 }
 
 }  // namespace
