@@ -1,19 +1,21 @@
 # Fails when a folder includes a header of a folder it may not use. The layers, bottom first:
-# text, numerics, kinetics, ionization, crosssections, input, then setup and driver, then the
-# command line's and the Python module's library layers case and analysis, then cli;
+# text, numerics, kinetics, ionization, crosssections, empirical (standard library only), input,
+# then setup and driver, then the command line's and the Python module's library layers case
+# and analysis, then cli;
 # a folder may use the folders listed for it, and its own.
 set(allowed_text "")
 set(allowed_numerics text)
 set(allowed_kinetics text numerics)
 set(allowed_ionization text numerics kinetics)
 set(allowed_crosssections text numerics kinetics ionization)
+set(allowed_empirical "")
 set(allowed_input text numerics kinetics)
 set(allowed_setup text input)
-set(allowed_driver text numerics kinetics ionization crosssections input)
+set(allowed_driver text numerics kinetics ionization crosssections empirical input)
 set(allowed_case text numerics kinetics input)
-set(allowed_analysis text numerics kinetics ionization crosssections input driver case)
-set(allowed_cli text numerics kinetics ionization crosssections input driver case analysis)
-set(layers text numerics kinetics ionization crosssections input setup driver case analysis cli)
+set(allowed_analysis text numerics kinetics ionization crosssections empirical input driver case)
+set(allowed_cli text numerics kinetics ionization crosssections empirical input driver case analysis)
+set(layers text numerics kinetics ionization crosssections empirical input setup driver case analysis cli)
 
 # Every folder of sources is a layer of the list.
 set(violations "")
