@@ -97,7 +97,10 @@ enum class TomlContext { kBare, kComment, kBasic, kLiteral, kMultiLineBasic, kMu
 std::optional<Problem> untrustedBytes(std::string_view text, const std::string& source) {
   TomlContext context = TomlContext::kBare;
   size_t line = 1, lineStart = 0;
-  char before = '\n';  // the last byte other than a blank outside strings, on this line
+  // Outside strings on this line: the last byte other than a blank, the byte just before, and
+  // whether an '=' has been met (a value, not a key, follows it).
+  char before = '\n', previous = '\n';
+  bool valueOnLine = false;
   const auto refuse = [&](size_t at, const std::string& found, const std::string& accepted) {
     return problemAt(ProblemKind::kInvalidInput,
                      source + ":" + std::to_string(line) + ":" + std::to_string(at - lineStart + 1), found, accepted);
@@ -112,7 +115,8 @@ std::optional<Problem> untrustedBytes(std::string_view text, const std::string& 
     if (c == '\n') {
       ++line;
       lineStart = at + 1;
-      before = '\n';
+      before = previous = '\n';
+      valueOnLine = false;
       if (context != TomlContext::kMultiLineBasic && context != TomlContext::kMultiLineLiteral) {
         context = TomlContext::kBare;
       }
@@ -131,9 +135,13 @@ std::optional<Problem> untrustedBytes(std::string_view text, const std::string& 
           }
         } else if (c == '#') {
           context = TomlContext::kComment;
-        } else if ((c == '"' || c == '\'') && std::string_view("\n=[,{.").find(before) != std::string_view::npos) {
-          // A quote opens a string only where a key or a value begins; elsewhere (after a
-          // number, say) the reader does not take it as one, and neither does this check.
+        } else if ((c == '"' || c == '\'') &&
+                   ((std::string_view("\n=[,{").find(before) != std::string_view::npos &&
+                     std::string_view(" \t\n=[,{").find(previous) != std::string_view::npos) ||
+                    (before == '.' && previous == '.' && !valueOnLine))) {
+          // A quote opens a string only where a key or a value begins: after '=', '[', ',', '{'
+          // or a line start, or after the dot of a dotted key. Elsewhere (right after a number
+          // such as "0.", say) the reader does not take it as one, and neither does this check.
           const size_t run = quotesAt(at, c);
           const bool multiLine = run >= 3;
           context = c == '"' ? (multiLine ? TomlContext::kMultiLineBasic : TomlContext::kBasic)
@@ -143,26 +151,23 @@ std::optional<Problem> untrustedBytes(std::string_view text, const std::string& 
           at += (multiLine ? 3 : run) - 1;
         }
         if (c != ' ' && c != '\t') before = c;
+        if (c == '=') valueOnLine = true;
+        previous = c;
         break;
       case TomlContext::kComment: break;
       case TomlContext::kBasic:
       case TomlContext::kMultiLineBasic:
-        // An escaped character is skipped, but for a line end, which is counted on the next pass;
-        // only ASCII may be escaped.
-        if (c == '\\' && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0x80) {
-          return refuse(at + 1, "a character outside ASCII after \\", "the escapes \\b \\t \\n \\f \\r \\\" \\\\ \\uXXXX");
-        }
-        if (c == '\\' && context == TomlContext::kMultiLineBasic) {
-          // A backslash at a line end trims the blanks and line ends after it; the reader
-          // cannot take a character outside ASCII where the trimming stops.
-          const size_t lineEnd = text.find_first_not_of(" \t\r", at + 1);
-          const size_t next = lineEnd < text.size() && text[lineEnd] == '\n' ? text.find_first_not_of(" \t\r\n", lineEnd)
-                                                                              : std::string_view::npos;
+        // After a backslash the reader looks past blanks (and, at a line end, past the line ends
+        // that follow) for what comes next; that must not be a character outside ASCII.
+        if (c == '\\') {
+          size_t next = text.find_first_not_of(" \t\r", at + 1);
+          if (next != std::string_view::npos && text[next] == '\n') next = text.find_first_not_of(" \t\r\n", next);
           if (next != std::string_view::npos && static_cast<unsigned char>(text[next]) >= 0x80) {
-            return refuse(at, "a character outside ASCII after a line-ending \\",
-                          "an ASCII character first on the line after a line-ending backslash");
+            return refuse(at, "a character outside ASCII after \\",
+                          "the escapes \\b \\t \\n \\f \\r \\\" \\\\ \\uXXXX, or a backslash at a line end");
           }
         }
+        // An escaped character is skipped, but for a line end, which is counted on the next pass.
         if (c == '\\' && at + 1 < text.size() && text[at + 1] != '\n') {
           ++at;
         } else if (c == '"') {

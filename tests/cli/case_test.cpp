@@ -301,3 +301,34 @@ TEST(CaseFile, SyntaxErrorsGiveTheirLineAndColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+struct UntrustedBytes {
+  const char* text;
+  const char* where;  // the message's beginning: the line and column of the refused byte
+};
+
+}  // namespace
+
+// Bytes that reach undefined paths of the TOML reader (each found by fuzz_case_file) are refused
+// where they stand, before the reader sees them; the same characters inside strings and
+// comments are read.
+TEST(CaseFile, BytesTheTomlReaderCannotTakeAreRefusedWhereTheyStand) {
+  const UntrustedBytes cases[] = {
+      {"a=1'\xC2\xB5\n", "case.toml:1:5: found a character outside ASCII outside quotes"},
+      {"a=0.\"\xC2\xB5\"\n", "case.toml:1:6: found a character outside ASCII outside quotes"},
+      {"a = \"\"\"\\\xC2\xB5\"\"\"\n", "case.toml:1:8: found a character outside ASCII after \\"},
+      {"a = \"\"\"x\\ \n\n  \xC2\xB5\"\"\"\n", "case.toml:1:9: found a character outside ASCII after \\"},
+      {"a = \"\\ \xC3\xB5\"\n", "case.toml:1:6: found a character outside ASCII after \\"},
+      {"[\"a\"\"\xC2\xB5\"]\n", "case.toml:1:6: found a character outside ASCII outside quotes"},
+  };
+  for (const UntrustedBytes& c : cases) {
+    const Problem problem = problemOf(c.text);
+    EXPECT_EQ(problem.kind, ProblemKind::kInvalidInput) << c.text;
+    EXPECT_EQ(problem.message.rfind(c.where, 0), 0u) << c.text << "\n" << problem.message;
+  }
+  const Problem inStrings = problemOf("# µg/cm²\n[projectile]\nelement = \"Kr\" # µ\nz = 36\n[target]\nelement = 'C'\n"
+                                      "[stopping]\ntable = \"\"\"µ²\\\n  x/µ.dat\"\"\"\n");
+  EXPECT_EQ(inStrings.message.find("outside ASCII"), std::string::npos) << inStrings.message;
+}
