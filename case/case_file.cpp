@@ -91,16 +91,48 @@ std::vector<std::pair<const toml::key*, const toml::node*>> inFileOrder(const to
 // comment or one of the four kinds of string.
 enum class TomlContext { kBare, kComment, kBasic, kLiteral, kMultiLineBasic, kMultiLineLiteral };
 
-// The bytes of a case that the TOML reader cannot be trusted with: a byte outside ASCII where a
-// key or value may stand (only strings and comments may hold other characters), and a table
-// header whose name begins with '='. The first one found, with its line and column.
-std::optional<Problem> untrustedBytes(std::string_view text, const std::string& source) {
+// The code point of the UTF-8 sequence at `at` and its length, or none for bytes that are no
+// UTF-8 (a stray continuation byte, a sequence cut short, an overlong or surrogate form).
+std::optional<std::pair<char32_t, size_t>> utf8At(std::string_view text, size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return std::nullopt;
+  char32_t point = lead & (0x7Fu >> length);
+  for (size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[at + k]);
+    if ((next >> 6) != 0x2) return std::nullopt;
+    point = (point << 6) | (next & 0x3Fu);
+  }
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (point < kLeast[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return std::nullopt;
+  return std::pair{point, length};
+}
+
+// The \uXXXX (or \UXXXXXXXX) escape of a code point in a TOML basic string.
+std::string unicodeEscape(char32_t point) {
+  constexpr const char* kHex = "0123456789ABCDEF";
+  const int digits = point > 0xFFFF ? 8 : 4;
+  std::string escape = digits == 8 ? "\\U" : "\\u";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) escape += kHex[(point >> shift) & 0xFu];
+  return escape;
+}
+
+// The case text as the TOML reader gets it: ASCII only, since its handling of other characters
+// has undefined paths. A character outside ASCII in a double-quoted string becomes its \u escape
+// (the same string), one in a comment is left out; anywhere else (outside quotes, in a literal
+// string, escaped, or not UTF-8) it is refused, as is a table header beginning with '=', with
+// its line and column. Should this reading of the text differ from the reader's, an escape that
+// lands outside a string is a syntax error, never a character outside ASCII.
+Outcome<std::string> asciiDocument(std::string_view text, const std::string& source) {
   TomlContext context = TomlContext::kBare;
   size_t line = 1, lineStart = 0;
   // Outside strings on this line: the last byte other than a blank, the byte just before, and
-  // whether an '=' has been met (a value, not a key, follows it).
+  // whether an '=' has been met (a value, not a key, follows it). They place the strings only
+  // to say where a character outside ASCII stands.
   char before = '\n', previous = '\n';
   bool valueOnLine = false;
+  std::string ascii;
+  ascii.reserve(text.size());
   const auto refuse = [&](size_t at, const std::string& found, const std::string& accepted) {
     return problemAt(ProblemKind::kInvalidInput,
                      source + ":" + std::to_string(line) + ":" + std::to_string(at - lineStart + 1), found, accepted);
@@ -110,8 +142,10 @@ std::optional<Problem> untrustedBytes(std::string_view text, const std::string& 
     while (at + count < text.size() && text[at + count] == quote) ++count;
     return count;
   };
+  const char* const kOutside = "other characters only in double-quoted strings and comments (a key such as \"µ\" in quotes)";
   for (size_t at = 0; at < text.size(); ++at) {
     const char c = text[at];
+    const bool ascii7 = static_cast<unsigned char>(c) < 0x80;
     if (c == '\n') {
       ++line;
       lineStart = at + 1;
@@ -120,14 +154,12 @@ std::optional<Problem> untrustedBytes(std::string_view text, const std::string& 
       if (context != TomlContext::kMultiLineBasic && context != TomlContext::kMultiLineLiteral) {
         context = TomlContext::kBare;
       }
+      ascii += c;
       continue;
     }
     switch (context) {
       case TomlContext::kBare:
-        if (static_cast<unsigned char>(c) >= 0x80) {
-          return refuse(at, "a character outside ASCII outside quotes",
-                        "other characters only in quoted strings and comments (a key such as \"µ\" in quotes)");
-        }
+        if (!ascii7) return refuse(at, "a character outside ASCII outside quotes", kOutside);
         if (c == '[') {
           const size_t next = text.find_first_not_of(" \t[", at + 1);
           if (next != std::string_view::npos && text[next] == '=') {
@@ -139,54 +171,70 @@ std::optional<Problem> untrustedBytes(std::string_view text, const std::string& 
                    ((std::string_view("\n=[,{").find(before) != std::string_view::npos &&
                      std::string_view(" \t\n=[,{").find(previous) != std::string_view::npos) ||
                     (before == '.' && previous == '.' && !valueOnLine))) {
-          // A quote opens a string only where a key or a value begins: after '=', '[', ',', '{'
-          // or a line start, or after the dot of a dotted key. Elsewhere (right after a number
-          // such as "0.", say) the reader does not take it as one, and neither does this check.
+          // A quote opens a string where a key or a value begins: after '=', '[', ',', '{' or a
+          // line start, or after the dot of a dotted key.
           const size_t run = quotesAt(at, c);
           const bool multiLine = run >= 3;
           context = c == '"' ? (multiLine ? TomlContext::kMultiLineBasic : TomlContext::kBasic)
                              : (multiLine ? TomlContext::kMultiLineLiteral : TomlContext::kLiteral);
           // Two quotes are an empty string; three open a multi-line one.
           if (run == 2) context = TomlContext::kBare;
-          at += (multiLine ? 3 : run) - 1;
+          const size_t taken = multiLine ? 3 : run;
+          ascii.append(text.substr(at, taken));
+          at += taken - 1;
+          before = previous = c;
+          continue;
         }
         if (c != ' ' && c != '\t') before = c;
         if (c == '=') valueOnLine = true;
         previous = c;
+        ascii += c;
         break;
-      case TomlContext::kComment: break;
+      case TomlContext::kComment:
+        if (ascii7) ascii += c;
+        break;
       case TomlContext::kBasic:
       case TomlContext::kMultiLineBasic:
-        // After a backslash the reader looks past blanks (and, at a line end, past the line ends
-        // that follow) for what comes next; that must not be a character outside ASCII.
-        if (c == '\\') {
-          size_t next = text.find_first_not_of(" \t\r", at + 1);
-          if (next != std::string_view::npos && text[next] == '\n') next = text.find_first_not_of(" \t\r\n", next);
-          if (next != std::string_view::npos && static_cast<unsigned char>(text[next]) >= 0x80) {
-            return refuse(at, "a character outside ASCII after \\",
-                          "the escapes \\b \\t \\n \\f \\r \\\" \\\\ \\uXXXX, or a backslash at a line end");
+        if (!ascii7) {
+          const auto point = utf8At(text, at);
+          if (!point) return refuse(at, "bytes that are not UTF-8", "a case file in UTF-8");
+          ascii += unicodeEscape(point->first);
+          at += point->second - 1;
+        } else if (c == '\\' && at + 1 < text.size() && text[at + 1] != '\n') {
+          if (static_cast<unsigned char>(text[at + 1]) >= 0x80) {
+            return refuse(at + 1, "a character outside ASCII after \\", "the escapes \\b \\t \\n \\f \\r \\\" \\\\ \\uXXXX");
           }
-        }
-        // An escaped character is skipped, but for a line end, which is counted on the next pass.
-        if (c == '\\' && at + 1 < text.size() && text[at + 1] != '\n') {
+          ascii.append(text.substr(at, 2));  // an escape: the quote or backslash it may be ends nothing
           ++at;
         } else if (c == '"') {
           const size_t run = context == TomlContext::kBasic ? 1 : quotesAt(at, '"');
           if (context == TomlContext::kBasic || run >= 3) context = TomlContext::kBare;
+          ascii.append(run, '"');
           at += run - 1;
+          before = previous = '"';
+        } else {
+          ascii += c;
         }
         break;
       case TomlContext::kLiteral:
       case TomlContext::kMultiLineLiteral:
+        if (!ascii7) {
+          return refuse(at, "a character outside ASCII in a literal ('…') string",
+                        "other characters in double-quoted strings, where they can be read safely");
+        }
         if (c == '\'') {
           const size_t run = context == TomlContext::kLiteral ? 1 : quotesAt(at, '\'');
           if (context == TomlContext::kLiteral || run >= 3) context = TomlContext::kBare;
+          ascii.append(run, '\'');
           at += run - 1;
+          before = previous = '\'';
+        } else {
+          ascii += c;
         }
         break;
     }
   }
-  return std::nullopt;
+  return ascii;
 }
 
 class CaseParser {
@@ -194,10 +242,11 @@ class CaseParser {
   CaseParser(const std::string& source, const std::filesystem::path& folder) : source_(source), folder_(folder) {}
 
   Outcome<CaseSettings> parse(std::string_view text) {
-    if (std::optional<Problem> problem = untrustedBytes(text, source_)) return *problem;
+    Outcome<std::string> ascii = asciiDocument(text, source_);
+    if (const Problem* problem = std::get_if<Problem>(&ascii)) return *problem;
     toml::table document;
     try {
-      document = toml::parse(text, source_);
+      document = toml::parse(std::get<std::string>(ascii), source_);
     } catch (const toml::parse_error& error) {
       return problemAt(ProblemKind::kInvalidInput, position(error.source()), "a TOML syntax error (" +
                        std::string(error.description()) + ")", "a case file in TOML syntax");
