@@ -39,12 +39,13 @@ std::optional<Problem> fractionSumProblem(const StepRecord& record) {
                      "(smaller tolerances, a smaller maximum step)"};
 }
 
-// The observer of a run of a case: the rows for the summary, the tables as the run goes, the
-// progress callback, and the classic report when the case asks for it.
+// The observer of a run of a case: the rows for the summary, the tables as the run goes (when
+// there is a folder), the progress callback, the interruption, and the classic report when the
+// case asks for it. An output thickness whose fractions do not sum to 100 % stops the run.
 class RunRecorder final : public CalculationObserver {
  public:
-  RunRecorder(RunTables& tables, const std::function<void(float)>& progress, CalculationObserver* classic)
-      : tables_(tables), progress_(progress), classic_(classic) {}
+  RunRecorder(RunTables* tables, const CaseRunSettings& settings, CalculationObserver* classic)
+      : tables_(tables), progress_(settings.progress), interrupt_(settings.interrupt), classic_(classic) {}
 
   bool started() override { return !classic_ || classic_->started(); }
 
@@ -55,7 +56,7 @@ class RunRecorder final : public CalculationObserver {
     row.meanCharge = record.Qmean;
     row.reference = record.set.reference;
     refreshes.push_back(row);
-    return keep(tables_.addRefresh(row)) && (!classic_ || classic_->crossSections(record));
+    return keep(tables_ ? tables_->addRefresh(row) : std::nullopt) && (!classic_ || classic_->crossSections(record));
   }
 
   bool step(const StepRecord& record) override {
@@ -72,7 +73,13 @@ class RunRecorder final : public CalculationObserver {
     row.integratorSteps = record.steps;
     rows.push_back(row);
     if (progress_) progress_(record.thickness);
-    return keep(tables_.addThickness(row)) && (!classic_ || classic_->step(record));
+    const bool written =
+        keep(tables_ ? tables_->addThickness(row) : std::nullopt) && (!classic_ || classic_->step(record));
+    if (written && interrupt_ && interrupt_()) {
+      interrupted = true;
+      return false;
+    }
+    return written;
   }
 
   bool finished(const CalculationEnd& end) override { return !classic_ || classic_->finished(end); }
@@ -80,6 +87,7 @@ class RunRecorder final : public CalculationObserver {
   std::vector<ThicknessRow> rows;
   std::vector<RefreshRow> refreshes;
   std::optional<Problem> problem;
+  bool interrupted = false;
 
  private:
   bool keep(std::optional<Problem> failed) {
@@ -87,8 +95,9 @@ class RunRecorder final : public CalculationObserver {
     return !problem;
   }
 
-  RunTables& tables_;
+  RunTables* tables_;
   const std::function<void(float)>& progress_;
+  const std::function<bool()>& interrupt_;
   CalculationObserver* classic_;
 };
 
@@ -161,33 +170,36 @@ std::optional<Problem> completeFiles(RunTables& tables, const std::filesystem::p
 
 CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings) {
   CaseRun run;
+  const bool files = !settings.folder.empty();
   RunTables tables;
-  if (std::optional<Problem> problem = tables.open(settings.folder, inputs.projectile.Z)) {
+  if (std::optional<Problem> problem = files ? tables.open(settings.folder, inputs.projectile.Z) : std::nullopt) {
     run.problem = std::move(problem);
     run.outcome.status = CalculationStatus::OutputFailed;
     return run;
   }
+  const bool classicFiles = files && inputs.classic;
   const std::filesystem::path staging = settings.folder / kClassicStagingFolder;
   std::error_code error;
-  if (inputs.classic && !std::filesystem::create_directory(staging, error) && error) {
+  if (classicFiles && !std::filesystem::create_directory(staging, error) && error) {
     run.problem = Problem{ProblemKind::kFileProblem, staging.string() + ": cannot be made (" + error.message() + ")"};
     run.outcome.status = CalculationStatus::OutputFailed;
     return run;
   }
   SilentConsole silent;
   std::unique_ptr<ClassicFiles> classic;
-  if (inputs.classic) classic = std::make_unique<ClassicFiles>(inputs, staging, silent.console);
-  RunRecorder recorder(tables, settings.progress, classic ? classic->report.get() : nullptr);
+  if (classicFiles) classic = std::make_unique<ClassicFiles>(inputs, staging, silent.console);
+  RunRecorder recorder(files ? &tables : nullptr, settings, classic ? classic->report.get() : nullptr);
   const std::string diagnostics = (staging / "messerr.fil").string();
   CalculationServices services{silent.console,
-                               [&diagnostics, &inputs](int32_t index, int32_t IER, float RESULT, float ABSERR) {
-                                 if (inputs.classic) logQuadratureFailure(diagnostics, index, IER, RESULT, ABSERR);
+                               [&diagnostics, classicFiles](int32_t index, int32_t IER, float RESULT, float ABSERR) {
+                                 if (classicFiles) logQuadratureFailure(diagnostics, index, IER, RESULT, ABSERR);
                                }};
   run.outcome = calculate(calculationInputsOf(inputs), services, recorder);
   run.outcome.message = fromCodePage437(run.outcome.message);
   classic.reset();  // closes the classic files
   run.rows = std::move(recorder.rows);
   run.refreshes = std::move(recorder.refreshes);
+  run.interrupted = recorder.interrupted;
   if (recorder.problem) run.problem = recorder.problem;
   if (run.outcome.status != CalculationStatus::Completed || run.problem) {
     if (std::optional<Problem> problem = tables.close(); problem && !run.problem) run.problem = std::move(problem);
@@ -201,6 +213,7 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
     return run;
   }
   run.summary = std::get<RunSummary>(std::move(summary));
+  if (!files) return run;
   if (std::optional<Problem> problem = completeFiles(tables, settings.folder, inputs.classic, *run.summary)) {
     run.problem = std::move(problem);
     run.outcome.status = CalculationStatus::OutputFailed;

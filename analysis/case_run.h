@@ -23,14 +23,16 @@ struct CaseRun {
   std::vector<RefreshRow> refreshes;
   std::optional<RunSummary> summary;
   std::optional<Problem> problem;  // a file that could not be written, or a summary rule refused
+  bool interrupted = false;        // stopped by CaseRunSettings::interrupt, not by a failure
 };
 
 // Settings of a calculation of a case beyond its inputs.
 struct CaseRunSettings {
-  std::filesystem::path folder;  // the output folder, prepared
+  std::filesystem::path folder;  // the output folder, prepared; empty: no files, the rows alone
   double equilibriumTolerance = kDefaultEquilibriumTolerance;
   std::optional<int32_t> best;
   std::function<void(float thickness)> progress;  // called at every output thickness (µg/cm²)
+  std::function<bool()> interrupt;  // asked after every output thickness; true stops the run there
 };
 
 // The most the charge-state fractions of an output thickness may miss 100 % by (percentage points).
@@ -44,7 +46,8 @@ inline constexpr const char* kClassicStagingFolder = "classic.incomplete";
 // when the case asks for them. When the run completes, the tables and the classic files take
 // their own names and summary.json comes last; a run that stops leaves no summary.json and its
 // files under the incomplete names. An output thickness whose fractions miss 100 % by more than
-// kFractionSumTolerance stops the run as an unsound result.
+// kFractionSumTolerance stops the run as an unsound result. Without a folder nothing is
+// written: the rows and the summary are the results.
 CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings);
 
 // Writes a whole text file (summary.json, a scan table): under its incomplete name first, then

@@ -85,21 +85,22 @@ Equilibrium findEquilibrium(const std::vector<ThicknessRow>& rows, double tolera
   return equilibrium;
 }
 
-std::optional<Problem> checkBestCharge(int32_t ZP, int32_t charge) {
+std::optional<Problem> checkBestCharge(int32_t ZP, int32_t charge, const std::string& origin) {
   if (charge < lowestCharge(ZP) || charge > ZP) {
-    return problemAt(ProblemKind::kInvalidInput, "--best", std::to_string(charge),
+    return problemAt(ProblemKind::kInvalidInput, origin, std::to_string(charge),
                      "a charge state of the run, from " + std::to_string(lowestCharge(ZP)) + " to " +
                          std::to_string(ZP));
   }
   return std::nullopt;
 }
 
-Outcome<ChargeMaximum> bestThickness(const std::vector<ThicknessRow>& rows, int32_t ZP, int32_t charge) {
-  if (auto problem = checkBestCharge(ZP, charge)) {
+Outcome<ChargeMaximum> bestThickness(const std::vector<ThicknessRow>& rows, int32_t ZP, int32_t charge,
+                                     const std::string& origin) {
+  if (auto problem = checkBestCharge(ZP, charge, origin)) {
     return *problem;
   }
   if (rows.empty()) {
-    return Problem{ProblemKind::kInvalidInput, "--best: the run has no output thickness"};
+    return Problem{ProblemKind::kInvalidInput, origin + ": the run has no output thickness"};
   }
   return maximumOf(rows, ZP, charge);
 }

@@ -56,12 +56,13 @@ struct ChargeMaximum {
 };
 
 // Refuses a charge that a projectile of atomic number ZP cannot have in the run (invalid input,
-// named as the option --best).
-std::optional<Problem> checkBestCharge(int32_t ZP, int32_t charge);
+// named as `origin`: the option --best, or a keyword).
+std::optional<Problem> checkBestCharge(int32_t ZP, int32_t charge, const std::string& origin = "--best");
 
 // The best thickness for charge state Q: where its fraction is largest, the first such row on
 // ties. Invalid input for a charge that checkBestCharge refuses or a run without rows.
-Outcome<ChargeMaximum> bestThickness(const std::vector<ThicknessRow>& rows, int32_t ZP, int32_t charge);
+Outcome<ChargeMaximum> bestThickness(const std::vector<ThicknessRow>& rows, int32_t ZP, int32_t charge,
+                                     const std::string& origin = "--best");
 
 // Every charge state whose fraction exceeds 1 % at some thickness, with its maximum, from the
 // highest charge down.

@@ -5,15 +5,15 @@
 #include "analysis/run_analysis.h"
 #include "case/strings.h"
 
+const std::array<const char*, kNamedTotal + 1> kConfigurationColumns = {
+    "bare", "1s", "2s", "2p", "1s2", "1s2s", "1s2p", "1s2_2s", "1s2_2p", "sum"};
+
+const std::array<const char*, 6> kPopulationColumns = {"y1s", "y2s", "y2p", "y3s", "y3p", "y3d"};
+
 namespace {
 
 constexpr std::array<const char*, kRunTables> kTableNames = {"fractions.csv", "configurations.csv",
                                                              "populations.csv", "cross_sections.csv"};
-
-constexpr std::array<const char*, kNamedTotal + 1> kConfigurationColumns = {
-    "bare", "1s", "2s", "2p", "1s2", "1s2s", "1s2p", "1s2_2s", "1s2_2p", "sum"};
-
-constexpr std::array<const char*, 6> kPopulationColumns = {"y1s", "y2s", "y2p", "y3s", "y3p", "y3d"};
 
 // A CSV line from its fields, with the line end.
 class Line {
@@ -53,9 +53,35 @@ std::string header(RunTable table, int32_t ZP) {
   return line.text();
 }
 
+// The lines of fractions.csv, configurations.csv and populations.csv for one output thickness.
+std::array<std::string, 3> thicknessLines(const ThicknessRow& row, int32_t ZP) {
+  Line fractions;
+  fractions << row.thickness << row.energy;
+  for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
+    fractions << row.fractions[static_cast<size_t>(ZP - q)];
+  }
+  fractions << row.QmIn << row.QmOut << tableWidth(row, ZP);
+  Line configurations;
+  configurations << row.thickness << row.energy;
+  configurations.all(row.configurations);
+  Line populations;
+  populations << row.thickness << row.energy;
+  populations.all(row.populations);
+  return {fractions.text(), configurations.text(), populations.text()};
+}
+
+std::string refreshLine(const RefreshRow& row) {
+  Line line;
+  line << row.thickness << row.energy << row.meanCharge;
+  line.all(row.reference);
+  return line.text();
+}
+
 }  // namespace
 
 const char* runTableName(RunTable table) { return kTableNames[table]; }
+
+float tableWidth(const ThicknessRow& row, int32_t ZP) { return static_cast<float>(chargeMoments(row, ZP).width); }
 
 std::string incompleteName(const std::string& name) { return name + ".incomplete"; }
 
@@ -77,21 +103,9 @@ std::optional<Problem> RunTables::open(const std::filesystem::path& folder, int3
 }
 
 std::optional<Problem> RunTables::addThickness(const ThicknessRow& row) {
-  Line fractions;
-  fractions << row.thickness << row.energy;
-  for (int32_t q = ZP_; q >= lowestCharge(ZP_); --q) {
-    fractions << row.fractions[static_cast<size_t>(ZP_ - q)];
-  }
-  fractions << row.QmIn << row.QmOut << static_cast<float>(chargeMoments(row, ZP_).width);
-  Line configurations;
-  configurations << row.thickness << row.energy;
-  configurations.all(row.configurations);
-  Line populations;
-  populations << row.thickness << row.energy;
-  populations.all(row.populations);
-  for (const auto& [table, line] : {std::pair{kFractionsTable, fractions}, std::pair{kConfigurationsTable, configurations},
-                                    std::pair{kPopulationsTable, populations}}) {
-    if (auto problem = writeLine(table, line.text())) {
+  const std::array<std::string, 3> lines = thicknessLines(row, ZP_);
+  for (const RunTable table : {kFractionsTable, kConfigurationsTable, kPopulationsTable}) {
+    if (auto problem = writeLine(table, lines[table])) {
       return problem;
     }
   }
@@ -99,10 +113,7 @@ std::optional<Problem> RunTables::addThickness(const ThicknessRow& row) {
 }
 
 std::optional<Problem> RunTables::addRefresh(const RefreshRow& row) {
-  Line line;
-  line << row.thickness << row.energy << row.meanCharge;
-  line.all(row.reference);
-  return writeLine(kCrossSectionsTable, line.text());
+  return writeLine(kCrossSectionsTable, refreshLine(row));
 }
 
 std::optional<Problem> RunTables::close() {
@@ -138,6 +149,51 @@ std::optional<Problem> RunTables::writeLine(RunTable table, const std::string& l
   file << line;
   if (!file) {
     return Problem{ProblemKind::kFileProblem, incompletePath(table).string() + ": cannot be written"};
+  }
+  return std::nullopt;
+}
+
+std::optional<Problem> writeRunTables(const std::filesystem::path& folder, int32_t ZP,
+                                      const std::vector<ThicknessRow>& rows, const std::vector<RefreshRow>& refreshes) {
+  std::array<std::string, kRunTables> texts;
+  for (int32_t t = 0; t < kRunTables; ++t) {
+    texts[static_cast<size_t>(t)] = header(static_cast<RunTable>(t), ZP);
+  }
+  for (const ThicknessRow& row : rows) {
+    const std::array<std::string, 3> lines = thicknessLines(row, ZP);
+    for (const RunTable table : {kFractionsTable, kConfigurationsTable, kPopulationsTable}) {
+      texts[table] += lines[table];
+    }
+  }
+  for (const RefreshRow& row : refreshes) {
+    texts[kCrossSectionsTable] += refreshLine(row);
+  }
+  for (int32_t t = 0; t < kRunTables; ++t) {
+    const RunTable table = static_cast<RunTable>(t);
+    if (auto problem = writeWholeFile(folder / runTableName(table), texts[table])) {
+      return problem;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Problem> writeWholeFile(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::path partial = path;
+  partial += ".part";
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    file << text << std::flush;
+    if (!file) {
+      std::error_code ignored;
+      std::filesystem::remove(partial, ignored);
+      return Problem{ProblemKind::kFileProblem, path.string() + ": cannot be written"};
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(partial, path, error);
+  if (error) {
+    std::filesystem::remove(partial, error);
+    return Problem{ProblemKind::kFileProblem, path.string() + ": cannot be written (" + error.message() + ")"};
   }
   return std::nullopt;
 }

@@ -18,14 +18,22 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "case/problem.h"
 #include "analysis/run_records.h"
 
 enum RunTable { kFractionsTable, kConfigurationsTable, kPopulationsTable, kCrossSectionsTable, kRunTables };
 
+// The columns of configurations.csv and populations.csv after thickness and energy.
+extern const std::array<const char*, kNamedTotal + 1> kConfigurationColumns;
+extern const std::array<const char*, 6> kPopulationColumns;
+
 // The file name of a table in the run folder.
 const char* runTableName(RunTable table);
+
+// The width column of fractions.csv: the standard deviation of the exit charge, as a float.
+float tableWidth(const ThicknessRow& row, int32_t ZP);
 
 // The name a file of a run has while the run goes on, and keeps when the run does not complete:
 // "fractions.csv.incomplete".
@@ -54,3 +62,12 @@ class RunTables {
   int32_t ZP_ = 0;
   std::array<std::ofstream, kRunTables> files_;
 };
+
+// The four tables of a whole run into the existing `folder` at once, from its rows: each file
+// is written under a temporary name and renamed over its place, so a reader never sees half of
+// one. The lines are those RunTables writes as the run goes.
+std::optional<Problem> writeRunTables(const std::filesystem::path& folder, int32_t ZP,
+                                      const std::vector<ThicknessRow>& rows, const std::vector<RefreshRow>& refreshes);
+
+// Writes `text` to `path` whole: into PATH.part first, then renamed over PATH.
+std::optional<Problem> writeWholeFile(const std::filesystem::path& path, const std::string& text);

@@ -1,6 +1,7 @@
 #include "case/case.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 
 #include "case/elements.h"
@@ -42,9 +43,9 @@ void overrideBody(BodySettings& file, const BodySettings& options, Setting<float
   take(file.mass, options.mass);
 }
 
-// Resolves the settings in the order of the case file, stopping at the first problem.
 constexpr const char* kMassRange = "a mass of 1 to 300 u";
 
+// Resolves the settings in the order of the case file, stopping at the first problem.
 class Resolver {
  public:
   explicit Resolver(const CaseSettings& settings) : settings_(settings) {}
@@ -314,6 +315,16 @@ class Resolver {
 };
 
 }  // namespace
+
+void nameBody(const std::string& text, const std::string& origin, BodySettings& body) {
+  int32_t Z = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), Z);
+  if (error == std::errc() && end == text.data() + text.size()) {
+    body.z = Given<int32_t>{Z, origin};
+  } else {
+    body.element = Given<std::string>{text, origin};
+  }
+}
 
 CaseSettings withOverrides(CaseSettings file, const CaseSettings& options) {
   overrideBody(file.projectile, options.projectile, nullptr);

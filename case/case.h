@@ -55,6 +55,10 @@ struct CaseSettings {
   ScanSettings scan;  // [scan] of the case file
 };
 
+// A body as the user typed its element: a whole number is the atomic number, anything else a
+// symbol (checked when the case is resolved).
+void nameBody(const std::string& text, const std::string& origin, BodySettings& body);
+
 // The file's settings with every setting of the options put in their place. Options that name
 // the element of a body take the place of the file's element and atomic number; the file's mass
 // of that body (and the file's target density) then go too unless the option names the same

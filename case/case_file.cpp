@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cfloat>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -56,10 +55,7 @@ std::optional<double> numberOf(const toml::node& node) {
 // A finite number of the file (integer or floating point) that a float can hold.
 std::optional<float> floatOf(const toml::node& node) {
   const std::optional<double> value = numberOf(node);
-  if (!value || !std::isfinite(*value) || std::abs(*value) > static_cast<double>(FLT_MAX)) {
-    return std::nullopt;
-  }
-  return static_cast<float>(*value);
+  return value ? finiteFloat(*value) : std::nullopt;
 }
 
 // A whole number of the file (an integer, or a floating-point number without fraction) that an

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -37,4 +39,11 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
     }
   }
   return true;
+}
+
+std::optional<float> finiteFloat(double value) {
+  if (!std::isfinite(value) || std::abs(value) > static_cast<double>(FLT_MAX)) {
+    return std::nullopt;
+  }
+  return static_cast<float>(value);
 }

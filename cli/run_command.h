@@ -11,10 +11,8 @@
 #include "cli/run_options.h"
 #include "analysis/summary.h"
 #include "analysis/case_run.h"
+#include "analysis/exit_statuses.h"
 #include "driver/calculation.h"
-
-// The exit status of a problem of the command line.
-int exitStatusOf(ProblemKind kind);
 
 // The settings the file and the options of a run give: the file's with the options on top.
 Outcome<CaseSettings> caseSettingsOf(const RunOptions& options);
@@ -22,9 +20,6 @@ Outcome<CaseSettings> caseSettingsOf(const RunOptions& options);
 // The case the file and the options of a run describe, resolved and checked; a case with a
 // [scan] section is for `korvel scan`.
 Outcome<CaseInputs> caseOf(const RunOptions& options);
-
-// The exit status of a calculation's end.
-int exitStatusOf(const CalculationOutcome& outcome);
 
 // The pictures of the formats named ("png", "svg", "pdf") for an output folder.
 PlotRequest plotRequest(const std::vector<std::string>& formats);

@@ -12,20 +12,6 @@ void addBodyOption(CLI::App& run, const char* name, std::optional<std::string>& 
   run.add_option(name, element, help)->type_name("ELEMENT|Z");
 }
 
-// An element option as settings: a number is the atomic number, anything else a symbol.
-void putBody(const std::optional<std::string>& option, const std::string& name, BodySettings& body) {
-  if (!option) {
-    return;
-  }
-  int32_t Z = 0;
-  const auto [end, error] = std::from_chars(option->data(), option->data() + option->size(), Z);
-  if (error == std::errc() && end == option->data() + option->size()) {
-    body.z = Given<int32_t>{Z, name};
-  } else {
-    body.element = Given<std::string>{*option, name};
-  }
-}
-
 template <typename T>
 void put(const std::optional<T>& option, const std::string& name, Setting<T>& setting) {
   if (option) {
@@ -145,11 +131,11 @@ Outcome<CaseSettings> optionSettings(const RunOptions& options) {
     }
   }
   CaseSettings settings;
-  putBody(options.projectile, "--projectile", settings.projectile);
+  if (options.projectile) nameBody(*options.projectile, "--projectile", settings.projectile);
   put(options.charge, "--charge", settings.charge);
   put(options.projectileMass, "--projectile-mass", settings.projectile.mass);
   put(options.energy, "--energy", settings.energy);
-  putBody(options.target, "--target", settings.target);
+  if (options.target) nameBody(*options.target, "--target", settings.target);
   put(options.targetMass, "--target-mass", settings.target.mass);
   put(options.density, "--density", settings.density);
   put(options.thickness, "--thickness", settings.thickness);

@@ -18,6 +18,7 @@
 #include "cli/output_folder.h"
 #include "cli/run_command.h"
 #include "cli/scan_plots.h"
+#include "analysis/scan_table.h"
 #include "case/strings.h"
 #include "analysis/summary_json.h"
 #include "input/exit_status.h"
@@ -27,148 +28,12 @@ namespace {
 constexpr const char* kScanTable = "scan.csv";
 constexpr const char* kScanJson = "scan.json";
 
-// How one point of the scan ended.
-struct PointResult {
-  int exitStatus = kExitSuccess;
-  std::string message;              // why it failed
-  std::optional<CaseInputs> inputs;  // when the case resolved
-  std::optional<RunSummary> summary;
-};
-
-const char* statusWord(int exitStatus) {
-  switch (exitStatus) {
-    case kExitSuccess: return "ok";
-    case kExitInputError: return "input error";
-    case kExitRefused: return "refused";
-    case kExitIntegrationFailure: return "integration failure";
-    default: return "file error";
-  }
-}
-
-// A message as one CSV field: quoted, its quotes doubled, its lines joined with "; "; nothing
-// for no message.
-std::string csvText(const std::string& text) {
-  if (text.empty()) return "";
-  std::string field = "\"";
-  for (const char c : text) {
-    if (c == '"') {
-      field += "\"\"";
-    } else if (c == '\n') {
-      if (field.size() > 1 && &c != &text.back()) field += "; ";
-    } else {
-      field += c;
-    }
-  }
-  return field + "\"";
-}
-
-// The charge state with the largest exit fraction, and that fraction.
-ChargeMaximum dominantCharge(const RunSummary& summary) {
-  const auto& F = summary.exit.fractions;
-  const auto largest = std::max_element(F.begin(), F.end());
-  return {summary.inputs.projectile.Z - static_cast<int32_t>(largest - F.begin()), *largest, summary.exit.thickness};
-}
-
-// Everything of one scan that its table and JSON describe.
-struct ScanPlan {
-  std::string casePath;
-  std::vector<ScanAxis> axes;
-  std::vector<ScanPoint> points;  // this shard's
-  size_t total = 0;               // points of the whole scan
-  std::optional<int32_t> best;
-  double tolerance = kDefaultEquilibriumTolerance;
-  std::optional<Shard> shard;
-};
-
-std::string tableHeader(const ScanPlan& plan) {
-  std::string header = "point";
-  for (const ScanAxis& axis : plan.axes) header += std::string(",") + axisColumn(axis.kind);
-  header += ",status,final_energy_MeV_u,qmean_out,width,equilibrium_ug_cm2,dominant_charge,dominant_fraction";
-  if (plan.best) header += ",best_thickness_ug_cm2,best_fraction";
-  return header + ",message\n";
-}
-
-std::string tableRow(const ScanPlan& plan, const ScanPoint& point, const PointResult& result) {
-  std::string row = std::to_string(point.number);
-  for (size_t i = 0; i < plan.axes.size(); ++i) row += "," + plan.axes[i].values[point.at[i]];
-  row += std::string(",") + statusWord(result.exitStatus);
-  if (result.summary) {
-    const RunSummary& s = *result.summary;
-    const ChargeMaximum dominant = dominantCharge(s);
-    row += "," + shortestText(s.exit.energy) + "," + shortestText(s.exitMoments.mean) + "," +
-           shortestText(s.exitMoments.width) + "," +
-           (s.equilibrium.thickness ? shortestText(*s.equilibrium.thickness) : "") + "," +
-           std::to_string(dominant.charge) + "," + shortestText(dominant.fraction);
-    if (plan.best) row += "," + shortestText(s.best->thickness) + "," + shortestText(s.best->fraction);
-  } else {
-    row += ",,,,,,";
-    if (plan.best) row += ",,";
-  }
-  return row + "," + csvText(result.message) + "\n";
-}
-
-Json axisValueJson(const ScanAxis& axis, const std::string& value) {
-  switch (axis.kind) {
-    case ScanAxisKind::kTarget: return value;
-    case ScanAxisKind::kCharge: return std::stoi(value);
-    default: return jsonNumber(std::stof(value));
-  }
-}
-
-Json pointJson(const ScanPlan& plan, const ScanPoint& point, const PointResult& result) {
-  Json json = {{"point", point.number}, {"folder", pointFolderName(plan.axes, point)}};
-  for (size_t i = 0; i < plan.axes.size(); ++i) {
-    json[axisColumn(plan.axes[i].kind)] = axisValueJson(plan.axes[i], plan.axes[i].values[point.at[i]]);
-  }
-  json["status"] = statusWord(result.exitStatus);
-  json["message"] = result.message;
-  if (result.summary) {
-    const RunSummary& s = *result.summary;
-    const ChargeMaximum dominant = dominantCharge(s);
-    json["final_energy_MeV_u"] = jsonNumber(s.exit.energy);
-    json["qmean_out"] = s.exitMoments.mean;
-    json["width"] = s.exitMoments.width;
-    json["equilibrium_ug_cm2"] = s.equilibrium.thickness ? Json(jsonNumber(*s.equilibrium.thickness)) : Json(nullptr);
-    json["dominant"] = {{"charge", dominant.charge}, {"fraction", jsonNumber(dominant.fraction)}};
-    if (s.best) {
-      json["best"] = {{"charge", s.best->charge},
-                      {"thickness_ug_cm2", jsonNumber(s.best->thickness)},
-                      {"fraction", jsonNumber(s.best->fraction)}};
-    }
-  }
-  if (result.inputs) json["inputs"] = inputsJson(*result.inputs);
-  return json;
-}
-
-// The scan's JSON around its points (in point order).
-Json scanJson(const ScanPlan& plan, Json points) {
-  Json axes = Json::object();
-  for (const ScanAxis& axis : plan.axes) {
-    Json values = Json::array();
-    for (const std::string& value : axis.values) values.push_back(axisValueJson(axis, value));
-    axes[axisColumn(axis.kind)] = values;
-  }
-  Json json = {{"version", korvelVersion()},
-               {"case", plan.casePath},
-               {"axes", axes},
-               {"best_charge", plan.best ? Json(*plan.best) : Json(nullptr)},
-               {"equilibrium_tolerance_pp", plan.tolerance},
-               {"points_total", plan.total}};
-  if (plan.shard) json["shard"] = {{"index", plan.shard->index}, {"count", plan.shard->count}};
-  json["points"] = std::move(points);
-  return json;
-}
-
 // Runs one point into its folder under `folder`.
 PointResult runPoint(const CaseSettings& base, const ScanPlan& plan, const ScanPoint& point,
                      const std::filesystem::path& folder) {
   PointResult result;
   Outcome<CaseInputs> resolved = resolveCase(pointSettings(base, plan.axes, point));
-  if (const Problem* problem = std::get_if<Problem>(&resolved)) {
-    result.exitStatus = exitStatusOf(problem->kind);
-    result.message = problem->message;
-    return result;
-  }
+  if (const Problem* problem = std::get_if<Problem>(&resolved)) return pointResultOf(*problem);
   result.inputs = std::get<CaseInputs>(std::move(resolved));
   CaseRunSettings settings;
   settings.folder = folder / pointFolderName(plan.axes, point);
@@ -179,17 +44,7 @@ PointResult runPoint(const CaseSettings& base, const ScanPlan& plan, const ScanP
     result.message = problem->message;
     return result;
   }
-  CaseRun run = calculateCase(*result.inputs, settings);
-  if (run.problem) {
-    result.exitStatus = exitStatusOf(run.problem->kind);
-    result.message = run.problem->message;
-  } else if (run.outcome.status != CalculationStatus::Completed) {
-    result.exitStatus = exitStatusOf(run.outcome);
-    result.message = run.outcome.message;
-  } else {
-    result.summary = std::move(run.summary);
-  }
-  return result;
+  return pointResultOf(*result.inputs, calculateCase(*result.inputs, settings));
 }
 
 // Points done of all, and the time left at the pace so far, on a terminal.
@@ -316,19 +171,16 @@ int scanCommand(const ScanOptions& options, std::ostream& out, std::ostream& err
   const bool progress = !options.run.quiet && ::isatty(STDERR_FILENO) == 1;
   const std::vector<PointResult> results = runPoints(base, plan, folder, jobs, progress, err);
 
-  std::string table = tableHeader(plan);
-  Json points = Json::array();
   int status = kExitSuccess;
   size_t failed = 0;
-  for (size_t i = 0; i < plan.points.size(); ++i) {
-    table += tableRow(plan, plan.points[i], results[i]);
-    points.push_back(pointJson(plan, plan.points[i], results[i]));
-    if (results[i].exitStatus != kExitSuccess) {
-      if (status == kExitSuccess) status = results[i].exitStatus;
+  for (const PointResult& result : results) {
+    if (result.exitStatus != kExitSuccess) {
+      if (status == kExitSuccess) status = result.exitStatus;
       ++failed;
     }
   }
-  for (const auto& [name, text] : {std::pair{kScanTable, table}, std::pair{kScanJson, scanJson(plan, points).dump(2) + "\n"}}) {
+  for (const auto& [name, text] : {std::pair{kScanTable, scanTable(plan, results)},
+                                   std::pair{kScanJson, scanJson(plan, results).dump(2) + "\n"}}) {
     if (std::optional<Problem> problem = writeTextFile(folder / name, text)) return refuse(err, "korvel scan", *problem);
   }
   if (!options.run.plotFormats.empty()) {

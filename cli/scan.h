@@ -11,7 +11,8 @@
 
 #include "case/problem.h"
 #include "cli/run_options.h"
-#include "cli/scan_axes.h"
+#include "case/scan_axes.h"
+#include "analysis/scan_table.h"
 
 struct ScanOptions {
   RunOptions run;            // the case and its options, but for the axes
@@ -20,11 +21,6 @@ struct ScanOptions {
   std::string shard;         // "K/N": every N-th point from the K-th (1-based)
 };
 
-// One shard of a scan: the points numbered K, K + N, K + 2N, …
-struct Shard {
-  int32_t index = 1;
-  int32_t count = 1;
-};
 // "K/N" with 1 ≤ K ≤ N; invalid input otherwise (named as --shard).
 Outcome<Shard> parseShard(const std::string& text);
 

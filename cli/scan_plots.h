@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/plots.h"
-#include "cli/scan_axes.h"
+#include "case/scan_axes.h"
 
 // Which pictures a scan has data for, and the start of their titles (enhanced text, "Kr: ").
 struct ScanPictures {

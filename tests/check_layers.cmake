@@ -1,21 +1,23 @@
 # Fails when a folder includes a header of a folder it may not use. The layers, bottom first:
-# text, numerics, kinetics, ionization, crosssections, empirical (standard library only), input,
-# then setup and driver, then the command line's and the Python module's library layers case
-# and analysis, then cli;
-# a folder may use the folders listed for it, and its own.
+# text, numerics, kinetics, ionization, crosssections, the new physics beside the classic core
+# (empirical and stopping), input, then setup and driver, then the command line's and the Python
+# module's library layers case and analysis, then the two front ends cli and python side by
+# side; a folder may use the folders listed for it, and its own.
 set(allowed_text "")
 set(allowed_numerics text)
 set(allowed_kinetics text numerics)
 set(allowed_ionization text numerics kinetics)
 set(allowed_crosssections text numerics kinetics ionization)
 set(allowed_empirical "")
+set(allowed_stopping text numerics)
 set(allowed_input text numerics kinetics)
 set(allowed_setup text input)
-set(allowed_driver text numerics kinetics ionization crosssections empirical input)
-set(allowed_case text numerics kinetics input)
-set(allowed_analysis text numerics kinetics ionization crosssections empirical input driver case)
-set(allowed_cli text numerics kinetics ionization crosssections empirical input driver case analysis)
-set(layers text numerics kinetics ionization crosssections empirical input setup driver case analysis cli)
+set(allowed_driver text numerics kinetics ionization crosssections empirical stopping input)
+set(allowed_case text numerics kinetics stopping input)
+set(allowed_analysis text numerics kinetics ionization crosssections empirical stopping input driver case)
+set(allowed_cli text numerics kinetics ionization crosssections empirical stopping input driver case analysis)
+set(allowed_python text numerics kinetics ionization crosssections empirical stopping input driver case analysis)
+set(layers text numerics kinetics ionization crosssections empirical stopping input setup driver case analysis cli python)
 
 # Every folder of sources is a layer of the list.
 set(violations "")

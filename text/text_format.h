@@ -40,8 +40,9 @@ class FieldValue {
 // UTF-8 "²" and "µ" become the code page 437 bytes 0xFD and 0xE6; other bytes are kept.
 std::string toCodePage437(std::string_view utf8);
 
-// The code page 437 bytes of a classic text (a console line, a message) as UTF-8: every byte
-// from 0x80 up becomes the character it shows in code page 437 ("µ", "²", box drawing …).
+// The way back, for console texts that leave the program as UTF-8 (a scan's table, a Python
+// message): the bytes 0xFD and 0xE6 become "²" and "µ"; other bytes, and a 0xE6 that leads a
+// UTF-8 sequence, are kept.
 std::string fromCodePage437(std::string_view text);
 
 // The lines a line format writes with the given values (control column included, no line

@@ -207,11 +207,10 @@ TEST(CodePage437, MapsSuperscriptTwoAndMicro) {
   EXPECT_EQ(toCodePage437("plain \xC2\xB0 text"), "plain \xC2\xB0 text");  // other bytes kept
 }
 
-TEST(CodePage437, ClassicTextsBecomeUtf8) {
-  EXPECT_EQ(fromCodePage437("\xE6g/cm\xFD"), "µg/cm²");
-  EXPECT_EQ(fromCodePage437(toCodePage437("µg/cm² 10E-20 cm²")), "µg/cm² 10E-20 cm²");
-  // The first and last bytes of the upper half, a two-byte and a three-byte character.
-  EXPECT_EQ(fromCodePage437("\x80\xFF\xB0 ok"), "\u00C7\u00A0\u2591 ok");
+TEST(CodePage437, TurnsBackIntoUtf8) {
+  EXPECT_EQ(fromCodePage437("\xE6g/cm\xFD (\xE6g/cm\xFD)"), "µg/cm² (µg/cm²)");
+  EXPECT_EQ(fromCodePage437(toCodePage437("minimum step (µg/cm²) = 1")), "minimum step (µg/cm²) = 1");
+  EXPECT_EQ(fromCodePage437("\xE6\x97\xA5 \xC2\xB0 \xE6"), "\xE6\x97\xA5 \xC2\xB0 µ");  // UTF-8 kept
 }
 
 struct FreeCase {

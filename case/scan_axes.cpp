@@ -1,4 +1,4 @@
-#include "cli/scan_axes.h"
+#include "case/scan_axes.h"
 
 #include <charconv>
 #include <cmath>
@@ -80,11 +80,11 @@ std::optional<std::vector<std::string>> rangeValues(const std::vector<std::strin
 }
 
 // Reads one axis text; the problem names where it was given.
-Outcome<ScanAxis> readAxis(ScanAxisKind kind, const Given<std::string>& given) {
+Outcome<ScanAxis> readAxis(ScanAxisKind kind, const char* option, const Given<std::string>& given) {
   const auto refuse = [&]() -> Outcome<ScanAxis> {
     return problemAt(ProblemKind::kInvalidInput, given.origin, "\"" + given.value + "\"", accepted(kind));
   };
-  ScanAxis axis{kind, {}};
+  ScanAxis axis{kind, {}, option};
   const bool whole = kind == ScanAxisKind::kCharge;
   const std::vector<std::string> range = split(given.value, ':');
   if (kind != ScanAxisKind::kTarget && (range.size() == 2 || range.size() == 3)) {
@@ -111,8 +111,8 @@ Outcome<ScanAxis> readAxis(ScanAxisKind kind, const Given<std::string>& given) {
 }
 
 // The point's value of an axis as an option would give it.
-Given<std::string> valueOf(const ScanAxis& axis, const ScanPoint& point, size_t index, const char* option) {
-  return {axis.values[point.at[index]], std::string(option) + " (scan)"};
+Given<std::string> valueOf(const ScanAxis& axis, const ScanPoint& point, size_t index) {
+  return {axis.values[point.at[index]], axis.name + " (scan)"};
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ Outcome<std::vector<ScanAxis>> scanAxes(const ScanSettings& fromFile, const Scan
     const Setting<std::string>& given =
         (fromOptions.*source.setting) ? fromOptions.*source.setting : fromFile.*source.setting;
     if (!given) continue;
-    Outcome<ScanAxis> axis = readAxis(source.kind, *given);
+    Outcome<ScanAxis> axis = readAxis(source.kind, source.option, *given);
     if (const Problem* problem = std::get_if<Problem>(&axis)) return *problem;
     axes.push_back(std::get<ScanAxis>(std::move(axis)));
     points *= axes.back().values.size();
@@ -168,12 +168,12 @@ CaseSettings pointSettings(const CaseSettings& base, const std::vector<ScanAxis>
     const ScanAxis& axis = axes[i];
     switch (axis.kind) {
       case ScanAxisKind::kEnergy: {
-        const Given<std::string> value = valueOf(axis, point, i, "--energy");
+        const Given<std::string> value = valueOf(axis, point, i);
         options.energy = Given<float>{std::stof(value.value), value.origin};
         break;
       }
       case ScanAxisKind::kTarget: {
-        const Given<std::string> value = valueOf(axis, point, i, "--target");
+        const Given<std::string> value = valueOf(axis, point, i);
         const std::optional<double> Z = numberIn(value.value);
         if (Z) {
           options.target.z = Given<int32_t>{static_cast<int32_t>(*Z), value.origin};
@@ -183,12 +183,12 @@ CaseSettings pointSettings(const CaseSettings& base, const std::vector<ScanAxis>
         break;
       }
       case ScanAxisKind::kCharge: {
-        const Given<std::string> value = valueOf(axis, point, i, "--charge");
+        const Given<std::string> value = valueOf(axis, point, i);
         options.charge = Given<int32_t>{std::stoi(value.value), value.origin};
         break;
       }
       case ScanAxisKind::kThickness: {
-        const Given<std::string> value = valueOf(axis, point, i, "--thickness");
+        const Given<std::string> value = valueOf(axis, point, i);
         options.thickness = Given<float>{std::stof(value.value), value.origin};
         break;
       }

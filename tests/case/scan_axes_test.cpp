@@ -1,4 +1,4 @@
-#include "cli/scan_axes.h"
+#include "case/scan_axes.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@ enum class ScanAxisKind { kEnergy, kTarget, kCharge, kThickness };
 struct ScanAxis {
   ScanAxisKind kind;
   std::vector<std::string> values;
+  std::string name;  // how a point's value is named in its messages: the option ("--energy")
 };
 
 // The most points one scan may have.
@@ -42,7 +43,8 @@ struct ScanPoint {
 std::vector<ScanPoint> scanPoints(const std::vector<ScanAxis>& axes);
 
 // The settings of a point: the case's settings with the point's axis values put in their place
-// as options would put them (a new target element brings its own mass and density).
+// as options would put them (a new target element brings its own mass and density), each named
+// by its axis's name and " (scan)".
 CaseSettings pointSettings(const CaseSettings& base, const std::vector<ScanAxis>& axes, const ScanPoint& point);
 
 // The name of the point's folder, from its axis values: "E50_Au_q40_t5".
