@@ -45,6 +45,16 @@ void overrideBody(BodySettings& file, const BodySettings& options, Setting<float
 
 constexpr const char* kMassRange = "a mass of 1 to 300 u";
 
+// The stopping power at the energy on the straight line through two points, as the calculation
+// computes it.
+float stoppingAt(const StoppingPoint& p1, const StoppingPoint& p2, float energy) {
+  return p1.stoppingPower + (energy - p1.energy) * (p2.stoppingPower - p1.stoppingPower) / (p2.energy - p1.energy);
+}
+
+bool inStoppingRange(float stoppingPower) {
+  return stoppingPower >= kLowestStoppingPower && stoppingPower <= kHighestStoppingPower;
+}
+
 // Resolves the settings in the order of the case file, stopping at the first problem.
 class Resolver {
  public:
@@ -249,6 +259,14 @@ class Resolver {
       stopping.model = StoppingModel::kTable;
       stopping.points = std::get<std::vector<StoppingPoint>>(std::move(table));
       stopping.table = settings_.stoppingTable->value;
+      // Beyond its rows the table's end segments are extended, which may leave the range.
+      const auto [low, high] = stoppingSegment(stopping.points, inputs.projectile.energy);
+      const float atIncidentEnergy = stoppingAt(low, high, inputs.projectile.energy);
+      if (!inStoppingRange(atIncidentEnergy)) {
+        fail(ProblemKind::kRefusedByModel, settings_.stoppingTable->origin,
+             "a table whose line gives " + shortestText(atIncidentEnergy) + " MeV/(mg/cm²) at the incident energy",
+             "a table that gives 1e-06 to 1000 MeV/(mg/cm²) at the incident energy");
+      }
     }
   }
 
@@ -265,9 +283,8 @@ class Resolver {
       fail(ProblemKind::kRefusedByModel, origin, found, "two points that differ in energy and in stopping power");
       return;
     }
-    const float atIncidentEnergy =
-        p1.stoppingPower + (energy - p1.energy) * (p2.stoppingPower - p1.stoppingPower) / (p2.energy - p1.energy);
-    if (!(atIncidentEnergy >= kLowestStoppingPower && atIncidentEnergy <= kHighestStoppingPower)) {
+    const float atIncidentEnergy = stoppingAt(p1, p2, energy);
+    if (!inStoppingRange(atIncidentEnergy)) {
       fail(ProblemKind::kRefusedByModel, origin,
            found + ", whose line gives a stopping power of " + shortestText(atIncidentEnergy) +
                " MeV/(mg/cm²) at the incident energy",
@@ -350,8 +367,7 @@ CaseSettings withOverrides(CaseSettings file, const CaseSettings& options) {
 }
 
 bool inStoppingRanges(const StoppingPoint& point) {
-  return point.energy > 0.0f && point.energy <= kHighestEnergy && point.stoppingPower >= kLowestStoppingPower &&
-         point.stoppingPower <= kHighestStoppingPower;
+  return point.energy > 0.0f && point.energy <= kHighestEnergy && inStoppingRange(point.stoppingPower);
 }
 
 std::string stoppingRangesText() {

@@ -41,12 +41,19 @@ bool isBookkeeping(const std::string& name) {
   return name == kLockFile || name == kManifestFile || name == incompleteName(kManifestFile);
 }
 
+// The folder a path names, absolute, its links and dots resolved, without a trailing separator.
+fs::path resolvedFolder(const fs::path& path) {
+  std::error_code error;
+  fs::path resolved = fs::weakly_canonical(fs::absolute(path, error), error).lexically_normal();
+  if (!resolved.has_filename() && resolved != resolved.root_path()) resolved = resolved.parent_path();
+  return resolved;
+}
+
 // The root or the home folder: a run never claims them, whatever --force says.
 std::optional<Problem> forbiddenFolder(const fs::path& folder) {
-  std::error_code error;
-  const fs::path resolved = fs::weakly_canonical(fs::absolute(folder, error), error);
+  const fs::path resolved = resolvedFolder(folder);
   const char* home = std::getenv("HOME");
-  const bool isHome = home != nullptr && *home != '\0' && resolved == fs::weakly_canonical(home, error);
+  const bool isHome = home != nullptr && *home != '\0' && resolved == resolvedFolder(home);
   if (resolved != resolved.root_path() && !isHome) return std::nullopt;
   return problemAt(ProblemKind::kFileProblem, folder.string(), isHome ? "the home folder" : "the root folder",
                    "an output folder of its own, such as korvel-out/NAME (-o)");
@@ -149,6 +156,20 @@ std::vector<std::string> joined(std::vector<std::string> names, const std::vecto
   return names;
 }
 
+// Files of the names a run writes that go before it starts, listed or not: a summary.json, which
+// must not describe other tables, and whatever is not a folder under an incomplete name (a link
+// there would have the run write through it).
+std::vector<std::string> ownNames(const fs::path& folder, const std::vector<std::string>& files) {
+  std::vector<std::string> names;
+  for (const std::string& name : files) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(folder / name, error);
+    const bool incomplete = name.ends_with(".incomplete") && !fs::is_directory(status);
+    if (fs::exists(status) && (name == kSummaryFile || incomplete)) names.push_back(name);
+  }
+  return names;
+}
+
 }  // namespace
 
 std::vector<std::string> pictureFiles(const std::vector<std::string>& formats) {
@@ -243,10 +264,7 @@ Outcome<std::unique_ptr<FolderClaim>> claimOutputFolder(const FolderRequest& req
   }
   if (std::optional<Problem> problem = writeManifest(folder, joined(previous, request.files))) return *problem;
   if (request.removePrevious) {
-    // A summary.json of the run's own name goes too, listed or not: none may describe other tables.
-    const bool writesSummary = std::find(request.files.begin(), request.files.end(), kSummaryFile) != request.files.end();
-    if (std::optional<Problem> problem =
-            removeListed(folder, writesSummary ? joined({kSummaryFile}, previous) : previous)) {
+    if (std::optional<Problem> problem = removeListed(folder, joined(previous, ownNames(folder, request.files)))) {
       return *problem;
     }
   }
