@@ -178,6 +178,11 @@ std::vector<std::string> pictureFiles(const std::vector<std::string>& formats) {
     names.push_back(std::string(picture) + ".gp");
     for (const std::string& format : formats) names.push_back(std::string(picture) + "." + format);
   }
+  // The names they are written under, which a killed drawing leaves.
+  for (const char* picture : kPictureNames) {
+    names.push_back(incompleteName(std::string(picture) + ".gp"));
+    for (const std::string& format : formats) names.push_back(incompleteName(std::string(picture) + "." + format));
+  }
   return names;
 }
 

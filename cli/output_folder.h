@@ -25,7 +25,7 @@ struct RunFileSet {
 };
 std::vector<std::string> runOutputFiles(const RunFileSet& set = {});
 
-// The names of the pictures (with their scripts) of the formats named.
+// The names of the pictures (with their scripts) of the formats named, and their incomplete names.
 std::vector<std::string> pictureFiles(const std::vector<std::string>& formats);
 
 // The folder of a run without -o: korvel-out/ and the case file's name without its extension

@@ -49,8 +49,12 @@ TEST(OutputFiles, AreTheTablesTheSummaryTheClassicFilesAndThePictures) {
       "fractions.csv.incomplete", "configurations.csv.incomplete", "populations.csv.incomplete",
       "cross_sections.csv.incomplete", "summary.json.incomplete", "KOR06.PRN", "KOR713.PRN", "KOR1420.PRN",
       "KOR2128.PRN", "KORPIED.PRN", "POPMEAN.PRN", "messerr.fil", "classic.incomplete"};
-  for (const char* picture : {"fractions", "mean_charge", "energy", "configurations"}) {
-    for (const char* extension : {".gp", ".png", ".svg", ".pdf"}) expected.push_back(std::string(picture) + extension);
+  for (const char* suffix : {"", ".incomplete"}) {
+    for (const char* picture : {"fractions", "mean_charge", "energy", "configurations"}) {
+      for (const char* extension : {".gp", ".png", ".svg", ".pdf"}) {
+        expected.push_back(std::string(picture) + extension + suffix);
+      }
+    }
   }
   EXPECT_EQ(runOutputFiles(), expected);
 }
