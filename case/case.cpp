@@ -193,11 +193,13 @@ class Resolver {
                shortestText(inputs.maxStep) + " µg/cm²",
            "a minimum step at most the maximum step");
     }
+    // The default minimum step counts too: a foil thinner than it would be reported after it.
     const float target = inputs.target.thickness * 1000.0f;
-    if (settings_.minStep && target > 0.0f && !(inputs.minStep <= target)) {
-      fail(ProblemKind::kInvalidInput, settings_.minStep->origin,
-           "a minimum step of " + shortestText(inputs.minStep) + " µg/cm² in a target of " + shortestText(target) +
-               " µg/cm²",
+    const Setting<float>& thin = settings_.minStep ? settings_.minStep : settings_.thickness;
+    if (thin && target > 0.0f && !(inputs.minStep <= target)) {
+      fail(ProblemKind::kInvalidInput, thin->origin,
+           "a minimum step of " + shortestText(inputs.minStep) + " µg/cm²" + (settings_.minStep ? "" : " (the default)") +
+               " in a target of " + shortestText(target) + " µg/cm²",
            "a minimum step at most the target thickness (the first output thickness is the minimum step)");
     }
   }

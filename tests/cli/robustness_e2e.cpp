@@ -101,6 +101,8 @@ TEST_F(Robustness, RefusedInputsLeaveTheFolderAsItWas) {
        "--min-step: found a minimum step of 20 above the maximum step of 10"},
       {"minimum step beyond the target", k + "--thickness 0.0005 --min-step 1", 2,
        "--min-step: found a minimum step of 1 µg/cm² in a target of 0.5 µg/cm²"},
+      {"a target thinner than the default minimum step", k + "--thickness 0.0005", 2,
+       "--thickness: found a minimum step of 1 µg/cm² (the default) in a target of 0.5 µg/cm²"},
       {"a target lighter than an atom", k + "--thickness 1 --target-mass 1e-7", 3,
        "--target-mass: found 1e-07; accepted: a mass of 1 to 300 u"},
       {"a density beyond any solid", k + "--thickness 1 --density 1000", 3, "--density: found 1000; accepted:"},
