@@ -188,7 +188,8 @@ class Density {
         B_(static_cast<Real>(group.B)),
         ZT_(static_cast<Real>(group.ZT)),
         n2_(static_cast<Real>(group.n) * static_cast<Real>(group.n)),
-        K_(W - Real(1) / n2_),
+        inverseN2_(Real(1) / n2_),
+        K_(W - inverseN2_),
         fourKOverN2_(Real(4) * K_ / n2_),
         continuum_(static_cast<Real>(group.n), K_) {
     switch (kind_) {
@@ -211,7 +212,7 @@ class Density {
 
   DensityValue<Real> at(Real Q) const {
     const Real G = screening(A_, B_, ZT_, Q);
-    const Real shifted = Q - K_ + Real(1) / n2_;
+    const Real shifted = Q - K_ + inverseN2_;
     const Real delta = shifted * shifted + fourKOverN2_;
     const Real phi = continuum_.phi(Q, shifted);
     const Real R = continuum_.R;
@@ -252,6 +253,7 @@ class Density {
   ElectronGroup kind_;
   Real A_, B_, ZT_;
   Real n2_;
+  Real inverseN2_;  // 1/n²
   Real K_;
   Real fourKOverN2_;  // 4K/n², the Q-free term of Δ
   Continuum<Real> continuum_;
@@ -286,11 +288,12 @@ float momentumRangeFrom(DensityAtEnergy& density, float Qmin, float F0) {
   // Without a positive F0 the ratio means nothing: the range stays Qmin.
   float range = Qmin;
   if (F0 > 0.0f) {
+    // The percentage rounds to 1 or more exactly when it is at least 0.5.
     float percent;
     do {
       range = 2.0f * range;
-      percent = std::round(100.0f * density(range) / F0);
-    } while (percent >= 1.0f);
+      percent = 100.0f * density(range) / F0;
+    } while (percent >= 0.5f);
   }
   return range;
 }

@@ -43,22 +43,21 @@ std::string shownText(std::string_view typed) {
 Console::Console(std::istream& in, std::ostream& out) : in_(&in), out_(&out) {}
 
 void Console::write(std::string_view format, std::initializer_list<FieldValue> values) {
-  const FormattedLines formatted = formatLines(format, std::span<const FieldValue>(values.begin(), values.size()));
-  for (const std::string& line : formatted.lines) emitLine(line);
-  lineOpen_ = formatted.keepOpen;
+  formatInto(format, std::span<const FieldValue>(values.begin(), values.size()), "", formatted_);
+  for (size_t i = 0; i < formatted_.lineCount(); ++i) emitLine(formatted_.line(i));
+  lineOpen_ = formatted_.keepOpen;
 }
 
 void Console::writeFree(std::initializer_list<FieldValue> values) {
-  for (const std::string& line : freeFormLines(std::span<const FieldValue>(values.begin(), values.size()))) {
-    emitLine(line);
-  }
+  freeFormInto(std::span<const FieldValue>(values.begin(), values.size()), "", formatted_);
+  for (size_t i = 0; i < formatted_.lineCount(); ++i) emitLine(formatted_.line(i));
 }
 
 void Console::flush() { out_->flush(); }
 
 // The separation is emitted when a line begins; a line that continues a line left open by
 // '\' shows all its characters, its first included.
-void Console::emitLine(const std::string& line) {
+void Console::emitLine(std::string_view line) {
   if (record_ != nullptr) {
     record_->append(lineOpen_ || line.empty() ? line : line.substr(1));
     record_->push_back('\n');
@@ -70,7 +69,7 @@ void Console::emitLine(const std::string& line) {
     // An empty line (from '/') has no control character: it is a plain new line.
     const char control = line.empty() ? ' ' : line[0];
     *out_ << separation(control, !anyOutput_);
-    if (!line.empty()) *out_ << std::string_view(line).substr(1);
+    if (!line.empty()) *out_ << line.substr(1);
   }
   anyOutput_ = true;
 }

@@ -49,7 +49,7 @@ class Console {
   void recordLines(std::string* record) { record_ = record; }
 
  private:
-  void emitLine(const std::string& line);
+  void emitLine(std::string_view line);
   bool nextLine(std::string& line);
   // Waits for a typed line that holds a value; none after the input-error message.
   template <typename Number>
@@ -62,4 +62,5 @@ class Console {
   bool anyOutput_ = false;
   bool inputEnded_ = false;
   std::string* record_ = nullptr;
+  FormattedText formatted_;  // the lines of the last statement, its storage kept for the next
 };

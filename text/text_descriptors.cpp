@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -308,6 +309,17 @@ bool isDataEdit(Edit edit) {
          edit == Edit::General || edit == Edit::Chars;
 }
 
+namespace {
+
+// Hash and equality of the cache's keys that take a string_view as well: a lookup of a
+// format copies no text.
+struct FormatHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+}  // namespace
+
 std::shared_ptr<const LineFormat> parsedFormat(std::string_view format) {
   // One cache for the process, shared by calculations in several threads under a lock. The
   // programs use fewer than 200 distinct formats; other texts (tests, fuzzing) start the cache
@@ -315,13 +327,13 @@ std::shared_ptr<const LineFormat> parsedFormat(std::string_view format) {
   // its own share of it.
   static constexpr size_t kMaxCachedFormats = 1024;
   static std::mutex guard;
-  static std::unordered_map<std::string, std::shared_ptr<const LineFormat>> cache;
+  static std::unordered_map<std::string, std::shared_ptr<const LineFormat>, FormatHash, std::equal_to<>> cache;
   const std::lock_guard<std::mutex> lock(guard);
-  const std::string key(format);
-  auto found = cache.find(key);
+  auto found = cache.find(format);
   if (found == cache.end()) {
     if (cache.size() >= kMaxCachedFormats) cache.clear();
-    found = cache.emplace(key, std::make_shared<const LineFormat>(FormatParser(toCodePage437(format)).parse())).first;
+    const auto parsed = std::make_shared<const LineFormat>(FormatParser(toCodePage437(format)).parse());
+    found = cache.emplace(std::string(format), parsed).first;
   }
   return found->second;
 }

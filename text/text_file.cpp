@@ -14,24 +14,23 @@ bool TextFile::open(const std::string& name) {
 // On a file every character of a line is kept and '\' has no effect: the line ends. A
 // malformed format writes nothing and counts as a failed write.
 void TextFile::write(std::string_view format, std::initializer_list<FieldValue> values) {
-  const FormattedLines formatted = formatLines(format, std::span<const FieldValue>(values.begin(), values.size()));
-  if (!formatted.error.empty()) good_ = false;
-  for (const std::string& line : formatted.lines) putLine(line);
+  formatInto(format, std::span<const FieldValue>(values.begin(), values.size()), "\r\n", formatted_);
+  if (!formatted_.error.empty()) good_ = false;
+  if (formatted_.lineCount() > 0) putText(formatted_.text);
 }
 
 void TextFile::writeFree(std::initializer_list<FieldValue> values) {
-  for (const std::string& line : freeFormLines(std::span<const FieldValue>(values.begin(), values.size()))) {
-    putLine(line);
-  }
+  freeFormInto(std::span<const FieldValue>(values.begin(), values.size()), "\r\n", formatted_);
+  putText(formatted_.text);
 }
 
-void TextFile::putLine(const std::string& line) {
+// The lines of a statement, each with its CR LF, in one write.
+void TextFile::putText(std::string_view text) {
   if (file_ == nullptr) {
     good_ = false;
     return;
   }
-  const std::string record = line + "\r\n";
-  if (std::fwrite(record.data(), 1, record.size(), file_) != record.size()) good_ = false;
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) good_ = false;
 }
 
 bool TextFile::flush() {

@@ -29,8 +29,9 @@ class TextFile {
   bool good() const { return good_; }
 
  private:
-  void putLine(const std::string& line);
+  void putText(std::string_view text);
 
   std::FILE* file_ = nullptr;
+  FormattedText formatted_;  // the lines of the last statement, its storage kept for the next
   bool good_ = true;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "text/text_descriptors.h"
 #include "text/text_numbers.h"
@@ -17,10 +16,10 @@ constexpr int32_t kFreeDoubleWidth = 24;
 
 // A value of a kind its descriptor cannot take (a real for I, a text for F) fills the field
 // with asterisks, like a number that does not fit.
-std::string asterisks(int32_t width) { return std::string(static_cast<size_t>(std::max(width, 1)), '*'); }
+void appendAsterisks(std::string& out, int32_t width) { out.append(static_cast<size_t>(std::max(width, 1)), '*'); }
 
-// The text of one F, E or G field for a value; integers are written as reals.
-std::string realField(const Descriptor& descriptor, const FieldValue& value) {
+// One F, E or G field for a value; integers are written as reals.
+void appendRealField(std::string& out, const Descriptor& descriptor, const FieldValue& value) {
   double number = 0.0;
   int32_t significant = kRealSignificant;
   switch (value.kind()) {
@@ -35,76 +34,127 @@ std::string realField(const Descriptor& descriptor, const FieldValue& value) {
       significant = kDoubleSignificant;
       break;
     case FieldValue::Kind::Text:
-      return asterisks(descriptor.width);
+      appendAsterisks(out, descriptor.width);
+      return;
   }
-  if (!std::isfinite(number)) return asterisks(descriptor.width);
-  const DecimalDigits digits = exactDigits(number);
+  if (!std::isfinite(number)) {
+    appendAsterisks(out, descriptor.width);
+    return;
+  }
+  const DecimalSource source = decimalSource(number);
   const int32_t d = std::max(descriptor.digits, 0);
+  const size_t start = out.size();
   switch (descriptor.edit) {
     case Edit::Fixed:
-      return fitField(fixedText(digits, d, significant), descriptor.width);
+      appendFixedText(out, source, d, significant);
+      fitField(out, start, descriptor.width);
+      return;
     case Edit::Exponent:
-      return fitField(exponentText(digits, d, significant), descriptor.width);
+      appendExponentText(out, source, d, significant);
+      fitField(out, start, descriptor.width);
+      return;
     default:
-      return generalField(digits, descriptor.width, d, significant);
+      appendGeneralField(out, source, descriptor.width, d, significant);
+      return;
   }
 }
 
-std::string textField(const Descriptor& descriptor, const FieldValue& value) {
-  if (value.kind() != FieldValue::Kind::Text) return asterisks(descriptor.width);
-  const std::string text = toCodePage437(value.text());
-  if (descriptor.width == 0) return text;
+void appendTextField(std::string& out, const Descriptor& descriptor, const FieldValue& value) {
+  if (value.kind() != FieldValue::Kind::Text) {
+    appendAsterisks(out, descriptor.width);
+    return;
+  }
+  const size_t start = out.size();
+  appendCodePage437(out, value.text());
+  if (descriptor.width == 0) return;
   const size_t w = static_cast<size_t>(descriptor.width);
-  if (text.size() >= w) return text.substr(0, w);
-  return std::string(w - text.size(), ' ') + text;
-}
-
-std::string fieldText(const Descriptor& descriptor, const FieldValue& value) {
-  switch (descriptor.edit) {
-    case Edit::Integer:
-      if (value.kind() != FieldValue::Kind::Integer) return asterisks(descriptor.width);
-      return fitField(integerText(value.integer(), descriptor.digits), descriptor.width);
-    case Edit::Chars:
-      return textField(descriptor, value);
-    default:
-      return realField(descriptor, value);
+  const size_t length = out.size() - start;
+  if (length >= w) {
+    out.resize(start + w);  // the first w characters
+  } else {
+    out.insert(start, w - length, ' ');
   }
 }
+
+void appendField(std::string& out, const Descriptor& descriptor, const FieldValue& value) {
+  switch (descriptor.edit) {
+    case Edit::Integer: {
+      if (value.kind() != FieldValue::Kind::Integer) {
+        appendAsterisks(out, descriptor.width);
+        return;
+      }
+      const size_t start = out.size();
+      appendIntegerText(out, value.integer(), descriptor.digits);
+      fitField(out, start, descriptor.width);
+      return;
+    }
+    case Edit::Chars:
+      appendTextField(out, descriptor, value);
+      return;
+    default:
+      appendRealField(out, descriptor, value);
+      return;
+  }
+}
+
+// Builds the lines of a statement in a FormattedText, which it starts afresh.
+class LineBuilder {
+ public:
+  LineBuilder(FormattedText& out, std::string_view lineEnd) : out_(out), lineEnd_(lineEnd) {
+    out.text.clear();
+    out.lineEnds.clear();
+    out.lineEndSize = lineEnd.size();
+    out.keepOpen = false;
+    out.error.clear();
+  }
+
+  // The text of the line under construction is the end of this string.
+  std::string& text() { return out_.text; }
+  size_t lineLength() const { return out_.text.size() - lineStart_; }
+  void endLine() {
+    out_.lineEnds.push_back(out_.text.size());
+    out_.text.append(lineEnd_);
+    lineStart_ = out_.text.size();
+  }
+
+ private:
+  FormattedText& out_;
+  std::string_view lineEnd_;
+  size_t lineStart_ = 0;
+};
 
 // Builds the lines of an output statement.
 class LineWriter : public FormatVisitor {
  public:
-  explicit LineWriter(std::span<const FieldValue> values) : values_(values) {}
+  LineWriter(std::span<const FieldValue> values, FormattedText& out, std::string_view lineEnd)
+      : values_(values), out_(out), lines_(out, lineEnd) {}
 
   bool data(const Descriptor& descriptor, size_t index) override {
-    line_ += fieldText(descriptor, values_[index]);
-    result_.keepOpen = false;
+    appendField(lines_.text(), descriptor, values_[index]);
+    out_.keepOpen = false;
     return true;
   }
   void text(const std::string& text) override {
-    line_ += text;
-    result_.keepOpen = false;
+    lines_.text() += text;
+    out_.keepOpen = false;
   }
   void blanks(int32_t count) override {
-    line_.append(static_cast<size_t>(count), ' ');
-    result_.keepOpen = false;
+    lines_.text().append(static_cast<size_t>(count), ' ');
+    out_.keepOpen = false;
   }
   bool nextLine() override {
-    result_.lines.push_back(std::exchange(line_, {}));
-    result_.keepOpen = false;
+    lines_.endLine();
+    out_.keepOpen = false;
     return true;
   }
-  void keepOpen() override { result_.keepOpen = true; }
+  void keepOpen() override { out_.keepOpen = true; }
 
-  FormattedLines finish() {
-    result_.lines.push_back(std::move(line_));
-    return std::move(result_);
-  }
+  void finish() { lines_.endLine(); }
 
  private:
   std::span<const FieldValue> values_;
-  std::string line_;
-  FormattedLines result_;
+  FormattedText& out_;
+  LineBuilder lines_;
 };
 
 // Reads the fields of a record: each numeric field is exactly w columns of the line.
@@ -192,16 +242,46 @@ class FieldReader : public FormatVisitor {
   FieldRead result_;
 };
 
+// The field width of a free-form number.
+int32_t freeNumberWidth(FieldValue::Kind kind) {
+  switch (kind) {
+    case FieldValue::Kind::Integer:
+      return kFreeIntegerWidth;
+    case FieldValue::Kind::Real:
+      return kFreeRealWidth;
+    default:
+      return kFreeDoubleWidth;
+  }
+}
+
 // A free-form number right-justified in its field (no text is wider than the field).
-std::string freeNumberField(const FieldValue& value) {
+void appendFreeNumberField(std::string& out, const FieldValue& value) {
+  const size_t start = out.size();
   switch (value.kind()) {
     case FieldValue::Kind::Integer:
-      return fitField(integerText(value.integer(), 0), kFreeIntegerWidth);
+      appendIntegerText(out, value.integer(), 0);
+      break;
     case FieldValue::Kind::Real:
-      return fitField(freeRealText(value.real()), kFreeRealWidth);
+      appendFreeRealText(out, value.real());
+      break;
     default:
-      return fitField(freeDoubleText(value.doubleReal()), kFreeDoubleWidth);
+      appendFreeDoubleText(out, value.doubleReal());
+      break;
   }
+  fitField(out, start, freeNumberWidth(value.kind()));
+}
+
+// The code page 437 byte of the UTF-8 text at utf8[i], and the count of bytes it takes.
+struct CodePage437Byte {
+  char byte;
+  size_t length;
+};
+CodePage437Byte codePage437At(std::string_view utf8, size_t i) {
+  const std::string_view rest = utf8.substr(i);
+  if (rest.starts_with("\xC2\xB2")) return {'\xFD', 2};  // superscript two
+  // The micro sign, and Greek mu, the same glyph in code page 437.
+  if (rest.starts_with("\xC2\xB5") || rest.starts_with("\xCE\xBC")) return {'\xE6', 2};
+  return {utf8[i], 1};
 }
 
 bool isFreeSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
@@ -223,21 +303,18 @@ FreeNumber parseFreeNumber(std::string_view line, Number& value, Reader read) {
 
 }  // namespace
 
+void appendCodePage437(std::string& out, std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    const CodePage437Byte next = codePage437At(utf8, i);
+    out += next.byte;
+    i += next.length;
+  }
+}
+
 std::string toCodePage437(std::string_view utf8) {
   std::string result;
   result.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const std::string_view rest = utf8.substr(i);
-    if (rest.starts_with("\xC2\xB2")) {
-      result += '\xFD';  // superscript two
-      ++i;
-    } else if (rest.starts_with("\xC2\xB5") || rest.starts_with("\xCE\xBC")) {
-      result += '\xE6';  // micro sign (and Greek mu, the same glyph in code page 437)
-      ++i;
-    } else {
-      result += utf8[i];
-    }
-  }
+  appendCodePage437(result, utf8);
   return result;
 }
 
@@ -259,44 +336,68 @@ std::string fromCodePage437(std::string_view text) {
   return result;
 }
 
-FormattedLines formatLines(std::string_view format, std::span<const FieldValue> values) {
+void formatInto(std::string_view format, std::span<const FieldValue> values, std::string_view lineEnd,
+                FormattedText& out) {
   const std::shared_ptr<const LineFormat> shared = parsedFormat(format);
   const LineFormat& parsed = *shared;
-  if (!parsed.error.empty()) return {{}, false, parsed.error};
-  LineWriter writer(values);
+  LineWriter writer(values, out, lineEnd);
+  if (!parsed.error.empty()) {
+    out.error = parsed.error;
+    return;
+  }
   walkFormat(parsed, values.size(), writer);
-  return writer.finish();
+  writer.finish();
 }
 
-std::vector<std::string> freeFormLines(std::span<const FieldValue> values) {
-  std::vector<std::string> lines;
-  std::string line = " ";
-  const size_t lineEnd = 1 + kFreeLineColumns;
+FormattedLines formatLines(std::string_view format, std::span<const FieldValue> values) {
+  FormattedText text;
+  formatInto(format, values, "", text);
+  FormattedLines result{{}, text.keepOpen, text.error};
+  for (size_t i = 0; i < text.lineCount(); ++i) result.lines.emplace_back(text.line(i));
+  return result;
+}
+
+void freeFormInto(std::span<const FieldValue> values, std::string_view lineEnd, FormattedText& out) {
+  LineBuilder lines(out, lineEnd);
+  std::string& text = lines.text();
+  text += ' ';
+  const size_t lineColumns = 1 + kFreeLineColumns;
   bool afterNumber = false;
   for (const FieldValue& value : values) {
     if (value.kind() == FieldValue::Kind::Text) {
       // A text is cut at the end of the line and continued on the next one.
-      const std::string text = toCodePage437(value.text());
-      for (size_t done = 0; done < text.size();) {
-        if (line.size() == lineEnd) lines.push_back(std::exchange(line, std::string(1, ' ')));
-        const size_t part = std::min(text.size() - done, lineEnd - line.size());
-        line.append(text, done, part);
-        done += part;
+      const std::string_view utf8 = value.text();
+      for (size_t i = 0; i < utf8.size();) {
+        if (lines.lineLength() == lineColumns) {
+          lines.endLine();
+          text += ' ';
+        }
+        const CodePage437Byte next = codePage437At(utf8, i);
+        text += next.byte;
+        i += next.length;
       }
       afterNumber = false;
       continue;
     }
     // A number moves whole to a new line when its field would pass the end of the line.
-    const std::string field = freeNumberField(value);
-    const std::string separated = afterNumber ? " " + field : field;
-    if (line.size() > 1 && line.size() + separated.size() > lineEnd) {
-      lines.push_back(std::exchange(line, " " + field));
-    } else {
-      line += separated;
+    const size_t separated = static_cast<size_t>(freeNumberWidth(value.kind())) + (afterNumber ? 1 : 0);
+    if (lines.lineLength() > 1 && lines.lineLength() + separated > lineColumns) {
+      lines.endLine();
+      text += ' ';
+    } else if (afterNumber) {
+      text += ' ';
     }
+    appendFreeNumberField(text, value);
     afterNumber = true;
   }
-  lines.push_back(std::move(line));
+  lines.endLine();
+}
+
+std::vector<std::string> freeFormLines(std::span<const FieldValue> values) {
+  FormattedText text;
+  freeFormInto(values, "", text);
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < text.lineCount(); ++i) lines.emplace_back(text.line(i));
   return lines;
 }
 

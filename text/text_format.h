@@ -39,19 +39,42 @@ class FieldValue {
 
 // UTF-8 "²" and "µ" become the code page 437 bytes 0xFD and 0xE6; other bytes are kept.
 std::string toCodePage437(std::string_view utf8);
+void appendCodePage437(std::string& out, std::string_view utf8);
 
 // The way back, for console texts that leave the program as UTF-8 (a scan's table, a Python
 // message): the bytes 0xFD and 0xE6 become "²" and "µ"; other bytes, and a 0xE6 that leads a
 // UTF-8 sequence, are kept.
 std::string fromCodePage437(std::string_view text);
 
-// The lines a line format writes with the given values (control column included, no line
-// ends). keepOpen is set when the format ends with '\'. Reals keep 7 significant digits,
-// doubles 16; an integer given to F, E or G is written as a real; a value of a kind its
-// descriptor cannot take (a real for I, a text for F, a number for A) fills the field with
-// asterisks. A malformed format writes nothing: no lines, and `error` names the fault
-// ("unknown descriptor 'Q' at column 5"), so that a statement with a broken format neither
-// stops the program nor writes a line that is wrong.
+// The lines of an output statement, in storage that a writer keeps from one statement to the
+// next: every line followed by the line end the writer chose, back to back in one text. Once
+// the storage has grown to a statement's size, formatting another one allocates nothing.
+struct FormattedText {
+  std::string text;              // the lines, each followed by the line end
+  std::vector<size_t> lineEnds;  // where each line ends in `text`, before its line end
+  size_t lineEndSize = 0;
+  bool keepOpen = false;  // the format ends with '\'
+  std::string error;      // what makes the format malformed; empty for a sound format
+
+  size_t lineCount() const { return lineEnds.size(); }
+  // Line i without its line end.
+  std::string_view line(size_t i) const {
+    const size_t start = i == 0 ? 0 : lineEnds[i - 1] + lineEndSize;
+    return std::string_view(text).substr(start, lineEnds[i] - start);
+  }
+};
+
+// The lines a line format writes with the given values (control column included), into `out`
+// with `lineEnd` after each line. keepOpen is set when the format ends with '\'. Reals keep 7
+// significant digits, doubles 16; an integer given to F, E or G is written as a real; a value
+// of a kind its descriptor cannot take (a real for I, a text for F, a number for A) fills the
+// field with asterisks. A malformed format writes nothing: no lines, and `error` names the
+// fault ("unknown descriptor 'Q' at column 5"), so that a statement with a broken format
+// neither stops the program nor writes a line that is wrong.
+void formatInto(std::string_view format, std::span<const FieldValue> values, std::string_view lineEnd,
+                FormattedText& out);
+
+// The same lines, each in a string of its own (no line ends).
 struct FormattedLines {
   std::vector<std::string> lines;
   bool keepOpen = false;
@@ -62,10 +85,13 @@ inline FormattedLines formatLines(std::string_view format, std::initializer_list
   return formatLines(format, std::span<const FieldValue>(values.begin(), values.size()));
 }
 
-// The lines free-form output writes for a value list; each starts with the blank of the
-// control column and holds at most 79 further columns. Numbers are right-justified in 11
-// (integer), 15 (real) or 24 (double) columns: a real with 1 <= |v| < 1e7 with 6 decimals,
-// any other as d.ddddddE+xx; a double likewise with 15 decimals (16 significant digits).
+// The lines free-form output writes for a value list, into `out` with `lineEnd` after each
+// line; each starts with the blank of the control column and holds at most 79 further
+// columns. Numbers are right-justified in 11 (integer), 15 (real) or 24 (double) columns: a
+// real with 1 <= |v| < 1e7 with 6 decimals, any other as d.ddddddE+xx; a double likewise with
+// 15 decimals (16 significant digits).
+void freeFormInto(std::span<const FieldValue> values, std::string_view lineEnd, FormattedText& out);
+// The same lines, each in a string of its own.
 std::vector<std::string> freeFormLines(std::span<const FieldValue> values);
 inline std::vector<std::string> freeFormLines(std::initializer_list<FieldValue> values) {
   return freeFormLines(std::span<const FieldValue>(values.begin(), values.size()));

@@ -1,6 +1,7 @@
 #include "text/text_numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -8,85 +9,229 @@
 
 namespace {
 
-// A "%e" precision (digits after the first) at which |v| is printed exactly: a binary
-// fraction of b bits has b decimals, and the integer part of v = f x 2^e (0.5 <= f < 1)
-// has at most 1 + e log10(2) digits.
-int exactPrecision(double magnitude) {
-  int binaryExponent = 0;
-  const double fraction = std::frexp(magnitude, &binaryExponent);
-  const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
-  const int fractionBits = std::max(0, 53 - binaryExponent - std::countr_zero(mantissa));
-  const int integerDigits = binaryExponent > 0 ? 1 + (binaryExponent * 30103) / 100000 : 0;
-  return integerDigits + fractionBits + 1;
+__extension__ typedef unsigned __int128 Wide;
+
+// 5^p for p <= 55 and 10^q for q <= 38, the largest powers below 2^128; 10^q for q <= 19 in
+// 64 bits.
+constexpr int32_t kMaxWidePower5 = 55;
+constexpr int32_t kMaxWidePower10 = 38;
+constexpr int32_t kMaxPower10 = 19;
+template <typename Integer, size_t Count>
+constexpr std::array<Integer, Count> powersOf(Integer base) {
+  std::array<Integer, Count> powers{};
+  powers[0] = 1;
+  for (size_t i = 1; i < Count; ++i) powers[i] = powers[i - 1] * base;
+  return powers;
+}
+constexpr auto kWidePowers5 = powersOf<Wide, kMaxWidePower5 + 1>(5);
+constexpr auto kWidePowers10 = powersOf<Wide, kMaxWidePower10 + 1>(10);
+constexpr auto kPowers10 = powersOf<uint64_t, kMaxPower10 + 1>(10);
+
+int32_t bitLength(uint64_t v) { return 64 - std::countl_zero(v); }
+int32_t bitLength(Wide v) {
+  const auto high = static_cast<uint64_t>(v >> 64);
+  return high != 0 ? 64 + bitLength(high) : bitLength(static_cast<uint64_t>(v));
 }
 
-// The decimal digits of the integer nearest to 0.d1 d2 ... x 10^count, halves rounded up,
-// where only the first `significant` digits are taken from the value and further digit
-// positions are zeros. Empty when that integer is zero.
-std::string roundedDigits(const DecimalDigits& value, int32_t count, int32_t significant) {
-  if (value.digits.empty() || count < 0) return "";
-  const int32_t kept = std::min(count, significant);
-  std::string result = value.digits.substr(0, static_cast<size_t>(kept));
-  result.append(static_cast<size_t>(kept) - result.size(), '0');
-  if (static_cast<size_t>(kept) < value.digits.size() && value.digits[static_cast<size_t>(kept)] >= '5') {
-    size_t i = result.size();
-    while (i > 0 && result[i - 1] == '9') result[--i] = '0';
-    if (i == 0) {
-      result.insert(result.begin(), '1');
+// A non-negative integer of 36 limbs of 32 bits, least significant first: the exact fallback
+// of scaledFloor. Its largest intermediate, a double's mantissa shifted up to 2^1024, needs
+// 32 limbs.
+class WideInteger {
+ public:
+  explicit WideInteger(uint64_t value) {
+    limbs_[0] = static_cast<uint32_t>(value);
+    limbs_[1] = static_cast<uint32_t>(value >> 32);
+  }
+
+  void multiplyByPowerOf5(int32_t p) {
+    constexpr uint32_t kFive13 = 1220703125;  // 5^13, the largest power of 5 in 32 bits
+    for (; p >= 13; p -= 13) multiply(kFive13);
+    multiply(static_cast<uint32_t>(kPowers10[static_cast<size_t>(p)] >> p));  // 5^p = 10^p / 2^p
+  }
+  void divideByPowerOf10(int32_t q) {
+    constexpr uint32_t kTen9 = 1000000000;  // 10^9, the largest power of 10 in 32 bits
+    for (; q >= 9; q -= 9) divide(kTen9);
+    divide(static_cast<uint32_t>(kPowers10[static_cast<size_t>(q)]));
+  }
+  // Multiplies by 2^bits, or divides by 2^-bits and drops the remainder.
+  void shift(int32_t bits) {
+    if (bits >= 0) {
+      shiftLeft(bits);
     } else {
-      ++result[i - 1];
+      shiftRight(-bits);
     }
   }
-  if (result.empty()) return "";
-  result.append(static_cast<size_t>(count - kept), '0');
-  return result;
+  uint64_t low64() const { return limbs_[0] | static_cast<uint64_t>(limbs_[1]) << 32; }
+
+ private:
+  static constexpr size_t kLimbs = 36;
+
+  void multiply(uint32_t factor) {
+    uint64_t carry = 0;
+    for (uint32_t& limb : limbs_) {
+      const uint64_t product = static_cast<uint64_t>(limb) * factor + carry;
+      limb = static_cast<uint32_t>(product);
+      carry = product >> 32;
+    }
+  }
+  void divide(uint32_t divisor) {
+    uint64_t rest = 0;
+    for (size_t i = kLimbs; i-- > 0;) {
+      const uint64_t part = rest << 32 | limbs_[i];
+      limbs_[i] = static_cast<uint32_t>(part / divisor);
+      rest = part % divisor;
+    }
+  }
+  void shiftLeft(int32_t bits) {
+    const auto limbs = static_cast<size_t>(bits / 32);
+    const int32_t part = bits % 32;
+    for (size_t i = kLimbs; i-- > 0;) {
+      const uint64_t high = i >= limbs ? limbs_[i - limbs] : 0;
+      const uint64_t low = i >= limbs + 1 ? limbs_[i - limbs - 1] : 0;
+      limbs_[i] = static_cast<uint32_t>((high << 32 | low) >> (32 - part));
+    }
+  }
+  void shiftRight(int32_t bits) {
+    const auto limbs = static_cast<size_t>(bits / 32);
+    const int32_t part = bits % 32;
+    for (size_t i = 0; i < kLimbs; ++i) {
+      const uint64_t low = i + limbs < kLimbs ? limbs_[i + limbs] : 0;
+      const uint64_t high = i + limbs + 1 < kLimbs ? limbs_[i + limbs + 1] : 0;
+      limbs_[i] = static_cast<uint32_t>((high << 32 | low) >> part);
+    }
+  }
+
+  std::array<uint32_t, kLimbs> limbs_{};
+};
+
+// floor(m·2^e·10^p) for a result below 2^64. The common case fits 128-bit integers: m·5^p
+// shifted by e + p, or m·2^e divided by 10^-p; a product or shift beyond 128 bits (values
+// near the ends of the double range) takes the wide integers.
+uint64_t scaledFloor(uint64_t m, int32_t e, int32_t p) {
+  if (p >= 0) {
+    const int32_t shift = e + p;
+    if (p <= kMaxWidePower5 && bitLength(m) + bitLength(kWidePowers5[static_cast<size_t>(p)]) <= 128) {
+      const Wide product = static_cast<Wide>(m) * kWidePowers5[static_cast<size_t>(p)];
+      if (shift >= 0) return static_cast<uint64_t>(product << shift);
+      return shift > -128 ? static_cast<uint64_t>(product >> -shift) : 0;
+    }
+    WideInteger x(m);
+    x.multiplyByPowerOf5(p);
+    x.shift(shift);
+    return x.low64();
+  }
+  const int32_t q = -p;
+  if (e < 0) {
+    // floor(floor(m/2^-e)/10^q) = floor(m/(2^-e·10^q)).
+    const uint64_t whole = e > -64 ? m >> -e : 0;
+    return q <= kMaxPower10 ? whole / kPowers10[static_cast<size_t>(q)] : 0;
+  }
+  if (bitLength(m) + e <= 128) {
+    const Wide whole = static_cast<Wide>(m) << e;
+    return q <= kMaxWidePower10 ? static_cast<uint64_t>(whole / kWidePowers10[static_cast<size_t>(q)]) : 0;
+  }
+  WideInteger x(m);
+  x.shift(e);
+  x.divideByPowerOf10(q);
+  return x.low64();
+}
+
+// The digits of a RoundedDigits (possibly cut to fewer positions): `size` characters, those
+// of `leading` and then zeros.
+class DigitText {
+ public:
+  explicit DigitText(const RoundedDigits& digits) {
+    if (digits.leading == 0) return;
+    leadingCount_ = static_cast<int32_t>(std::to_chars(leading_.data(), leading_.data() + leading_.size(),
+                                                       digits.leading).ptr - leading_.data());
+    size_ = leadingCount_ + digits.zeros;
+  }
+  int32_t size() const { return size_; }
+  void cut(int32_t size) { size_ = std::min(size_, size); }
+  // Appends the characters [from, to).
+  void append(std::string& out, int32_t from, int32_t to) const {
+    const int32_t fromLeading = std::min(to, leadingCount_);
+    if (from < fromLeading) out.append(leading_.data() + from, static_cast<size_t>(fromLeading - from));
+    const int32_t zeros = to - std::max(from, leadingCount_);
+    if (zeros > 0) out.append(static_cast<size_t>(zeros), '0');
+  }
+
+ private:
+  std::array<char, 20> leading_{};
+  int32_t leadingCount_ = 0;
+  int32_t size_ = 0;
+};
+
+// The decimal digits of v, with zeros before them up to minDigits.
+void appendPadded(std::string& out, uint64_t v, int32_t minDigits) {
+  std::array<char, 20> digits{};
+  const auto length = static_cast<int32_t>(std::to_chars(digits.data(), digits.data() + digits.size(), v).ptr -
+                                           digits.data());
+  if (length < minDigits) out.append(static_cast<size_t>(minDigits - length), '0');
+  out.append(digits.data(), static_cast<size_t>(length));
 }
 
 // Sign, integer digits, point and decimals of round(|v| x 10^decimals) given as `digits`;
 // no zero before the point unless the field would hold no digit at all.
-std::string fixedLayout(bool negative, const std::string& digits, int32_t decimals) {
-  const size_t d = static_cast<size_t>(decimals);
-  std::string integerPart;
-  std::string fraction;
-  if (digits.size() > d) {
-    integerPart = digits.substr(0, digits.size() - d);
-    fraction = digits.substr(digits.size() - d);
-  } else {
-    fraction = std::string(d - digits.size(), '0') + digits;
+void appendFixedLayout(std::string& out, bool negative, const DigitText& digits, int32_t decimals) {
+  const int32_t size = digits.size();
+  if (negative) out += '-';
+  if (size > decimals) {
+    digits.append(out, 0, size - decimals);
+  } else if (decimals == 0) {
+    out += '0';
   }
-  if (integerPart.empty() && d == 0) integerPart = "0";
-  return (negative ? "-" : "") + integerPart + "." + fraction;
+  out += '.';
+  if (size > decimals) {
+    digits.append(out, size - decimals, size);
+  } else {
+    out.append(static_cast<size_t>(decimals - size), '0');
+    digits.append(out, 0, size);
+  }
 }
 
 // "E+04" style, or "+104" without the letter when the exponent needs three digits.
-std::string exponentPart(int32_t exponent) {
+void appendExponentPart(std::string& out, int32_t exponent) {
   const char sign = exponent < 0 ? '-' : '+';
-  const int32_t magnitude = std::abs(exponent);
-  std::string digits = std::to_string(magnitude);
-  if (magnitude > 99) return sign + std::string(3 - std::min<size_t>(digits.size(), 3), '0') + digits;
-  return std::string("E") + sign + std::string(2 - digits.size(), '0') + digits;
+  const auto magnitude = static_cast<uint64_t>(std::abs(exponent));
+  if (magnitude <= 99) out += 'E';
+  out += sign;
+  appendPadded(out, magnitude, magnitude > 99 ? 3 : 2);
 }
 
-std::string freeNumberText(const DecimalDigits& value, int32_t significant) {
+void appendFreeNumberText(std::string& out, const DecimalSource& value, int32_t significant) {
   const int32_t decimals = significant - 1;
-  if (!value.digits.empty() && value.exponent >= 1 && value.exponent <= 7) {
-    return fixedLayout(value.negative, roundedDigits(value, value.exponent + decimals, significant), decimals);
+  if (value.mantissa != 0 && value.exponent >= 1 && value.exponent <= 7) {
+    appendFixedLayout(out, value.negative,
+                      DigitText(roundedDigits(value, value.exponent + decimals, significant)), decimals);
+    return;
   }
-  std::string digits = roundedDigits(value, significant, significant);
+  const RoundedDigits rounded = roundedDigits(value, significant, significant);
+  if (value.negative) out += '-';
+  if (rounded.leading == 0) {  // zero
+    out += "0.";
+    out.append(static_cast<size_t>(decimals), '0');
+    appendExponentPart(out, 0);
+    return;
+  }
+  DigitText digits(rounded);
   int32_t exponent = value.exponent;
-  if (digits.empty()) {
-    digits.assign(static_cast<size_t>(significant), '0');
-    exponent = 1;
-  } else if (digits.size() > static_cast<size_t>(significant)) {
-    digits.resize(static_cast<size_t>(significant));
+  if (digits.size() > significant) {
+    digits.cut(significant);  // the carry made it 10^significant
     ++exponent;
   }
-  return (value.negative ? "-" : "") + digits.substr(0, 1) + "." + digits.substr(1) + exponentPart(exponent - 1);
+  digits.append(out, 0, 1);
+  out += '.';
+  digits.append(out, 1, significant);
+  appendExponentPart(out, exponent - 1);
 }
 
-std::string nonFiniteText(double value) {
-  if (std::isnan(value)) return "NaN";
-  return value < 0.0 ? "-Infinity" : "Infinity";
+void appendNonFiniteText(std::string& out, double value) {
+  if (std::isnan(value)) {
+    out += "NaN";
+  } else {
+    out += value < 0.0 ? "-Infinity" : "Infinity";
+  }
 }
 
 struct TextScan {
@@ -109,79 +254,126 @@ bool belowOne(const std::string& mantissa, int64_t exponent) {
 
 }  // namespace
 
-DecimalDigits exactDigits(double value) {
-  DecimalDigits result;
-  result.negative = value < 0.0;
-  if (value == 0.0 || !std::isfinite(value)) return result;
-  // Scientific notation with this many digits prints the binary value exactly: nothing is rounded.
-  const double magnitude = std::fabs(value);
-  const int precision = exactPrecision(magnitude);
-  std::string buffer(static_cast<size_t>(precision) + 16, '\0');
-  const auto printed =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific, precision);
-  const std::string_view text(buffer.data(), static_cast<size_t>(printed.ptr - buffer.data()));
-  const size_t e = text.find('e');
-  result.digits = std::string(1, text[0]) + std::string(text.substr(2, e - 2));
-  result.digits.erase(result.digits.find_last_not_of('0') + 1);
-  result.exponent = std::atoi(buffer.c_str() + e + 1) + 1;
-  return result;
-}
-
-std::string integerText(int64_t value, int32_t minDigits) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  if (static_cast<int32_t>(digits.size()) < minDigits) {
-    digits.insert(0, static_cast<size_t>(minDigits) - digits.size(), '0');
+DecimalSource decimalSource(double value) {
+  DecimalSource source;
+  source.negative = value < 0.0;
+  if (value == 0.0) return source;
+  const auto bits = std::bit_cast<uint64_t>(value);
+  const auto biased = static_cast<int32_t>(bits >> 52 & 0x7FF);
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  int32_t exponent = -1074;  // subnormal
+  if (biased != 0) {
+    mantissa |= uint64_t{1} << 52;
+    exponent = biased - 1075;
   }
-  return (value < 0 ? "-" : "") + digits;
+  const int32_t trailingZeros = std::countr_zero(mantissa);
+  source.mantissa = mantissa >> trailingZeros;
+  source.binaryExponent = exponent + trailingZeros;
+  // 2^(k-1) <= |v| < 2^k gives 10^(E-1) <= |v| < 10^E for E = floor((k-1)·log10 2) + 1 or one
+  // more: one more when |v| >= 10^E. (x·78913) >> 18 is floor(x·log10 2) for |x| <= 1200.
+  const int32_t k = source.binaryExponent + bitLength(source.mantissa);
+  const int32_t estimate = (((k - 1) * 78913) >> 18) + 1;
+  const bool atLeastPower = scaledFloor(source.mantissa, source.binaryExponent, -estimate) >= 1;
+  source.exponent = estimate + (atLeastPower ? 1 : 0);
+  return source;
 }
 
-std::string fixedText(const DecimalDigits& value, int32_t decimals, int32_t significant) {
-  return fixedLayout(value.negative, roundedDigits(value, value.exponent + decimals, significant), decimals);
+uint64_t leadingDigits(const DecimalSource& value, int32_t count) {
+  return scaledFloor(value.mantissa, value.binaryExponent, count - value.exponent);
 }
 
-std::string exponentText(const DecimalDigits& value, int32_t digits, int32_t significant) {
-  std::string mantissa = roundedDigits(value, digits, significant);
+RoundedDigits roundedDigits(const DecimalSource& value, int32_t count, int32_t significant) {
+  if (value.mantissa == 0 || count < 0) return {};
+  const int32_t kept = std::min(count, significant);
+  // The kept digits and the first one after them, whose value decides the rounding.
+  const uint64_t digits = leadingDigits(value, kept + 1);
+  const uint64_t leading = digits / 10 + (digits % 10 >= 5 ? 1 : 0);
+  if (leading == 0) return {};
+  return {leading, count - kept};
+}
+
+void appendIntegerText(std::string& out, int64_t value, int32_t minDigits) {
+  if (value < 0) out += '-';
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  appendPadded(out, magnitude, minDigits);
+}
+
+void appendFixedText(std::string& out, const DecimalSource& value, int32_t decimals, int32_t significant) {
+  appendFixedLayout(out, value.negative, DigitText(roundedDigits(value, value.exponent + decimals, significant)),
+                    decimals);
+}
+
+void appendExponentText(std::string& out, const DecimalSource& value, int32_t digits, int32_t significant) {
+  const RoundedDigits rounded = roundedDigits(value, digits, significant);
+  if (value.negative) out += '-';
+  out += '.';
+  if (rounded.leading == 0) {  // zero
+    out.append(static_cast<size_t>(digits), '0');
+    appendExponentPart(out, 0);
+    return;
+  }
+  DigitText mantissa(rounded);
   int32_t exponent = value.exponent;
-  if (mantissa.empty()) {
-    mantissa.assign(static_cast<size_t>(digits), '0');
-    exponent = 0;
-  } else if (mantissa.size() > static_cast<size_t>(digits)) {
-    mantissa.resize(static_cast<size_t>(digits));  // the carry made it 10^digits
+  if (mantissa.size() > digits) {
+    mantissa.cut(digits);  // the carry made it 10^digits
     ++exponent;
   }
-  return std::string(value.negative ? "-" : "") + "." + mantissa + exponentPart(exponent);
+  mantissa.append(out, 0, digits);
+  appendExponentPart(out, exponent);
 }
 
-std::string generalField(const DecimalDigits& value, int32_t width, int32_t digits, int32_t significant) {
+void appendGeneralField(std::string& out, const DecimalSource& value, int32_t width, int32_t digits,
+                        int32_t significant) {
+  const size_t start = out.size();
   // The form is chosen on the exponent of the stored value, before any rounding.
-  const int32_t exponent = value.digits.empty() ? 0 : value.exponent;
-  if (exponent < 0 || exponent > digits) return fitField(exponentText(value, digits, significant), width);
-  std::string rounded = roundedDigits(value, digits, significant);
+  const int32_t exponent = value.mantissa == 0 ? 0 : value.exponent;
+  if (exponent < 0 || exponent > digits) {
+    appendExponentText(out, value, digits, significant);
+    fitField(out, start, width);
+    return;
+  }
+  DigitText rounded(roundedDigits(value, digits, significant));
   int32_t decimals = digits - exponent;
-  if (rounded.size() > static_cast<size_t>(digits) && decimals > 0) {
+  if (rounded.size() > digits && decimals > 0) {
     // The rounding carried into a new leading digit: drop one decimal to keep d digits.
-    rounded.pop_back();
+    rounded.cut(rounded.size() - 1);
     --decimals;
   }
-  const std::string text = fixedLayout(value.negative, rounded, decimals);
-  if (static_cast<int32_t>(text.size()) > width - 4) return std::string(static_cast<size_t>(std::max(width, 0)), '*');
-  return fitField(text, width - 4) + "    ";
+  appendFixedLayout(out, value.negative, rounded, decimals);
+  if (static_cast<int64_t>(out.size() - start) > width - 4) {
+    out.resize(start);
+    out.append(static_cast<size_t>(std::max(width, 0)), '*');
+    return;
+  }
+  fitField(out, start, width - 4);
+  out.append(4, ' ');
 }
 
-std::string fitField(const std::string& text, int32_t width) {
+void fitField(std::string& out, size_t start, int32_t width) {
   const size_t w = static_cast<size_t>(std::max(width, 0));
-  if (text.size() > w) return std::string(w, '*');
-  return std::string(w - text.size(), ' ') + text;
+  const size_t length = out.size() - start;
+  if (length > w) {
+    out.resize(start);
+    out.append(w, '*');
+  } else if (length < w) {
+    out.insert(start, w - length, ' ');
+  }
 }
 
-std::string freeRealText(float value) {
-  if (!std::isfinite(value)) return nonFiniteText(static_cast<double>(value));
-  return freeNumberText(exactDigits(static_cast<double>(value)), kRealSignificant);
+void appendFreeRealText(std::string& out, float value) {
+  if (!std::isfinite(value)) {
+    appendNonFiniteText(out, static_cast<double>(value));
+    return;
+  }
+  appendFreeNumberText(out, decimalSource(static_cast<double>(value)), kRealSignificant);
 }
 
-std::string freeDoubleText(double value) {
-  if (!std::isfinite(value)) return nonFiniteText(value);
-  return freeNumberText(exactDigits(value), kDoubleSignificant);
+void appendFreeDoubleText(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    appendNonFiniteText(out, value);
+    return;
+  }
+  appendFreeNumberText(out, decimalSource(value), kDoubleSignificant);
 }
 
 NumberRead readRealText(std::string_view text, int32_t impliedDecimals, bool bareSignExponent, float& value) {

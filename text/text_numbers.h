@@ -1,7 +1,8 @@
 #pragma once
-// Decimal conversion of numbers for the text layer: the exact decimal digits of a value,
-// rounding half up at the last kept digit, and the texts of the I, F, E and G fields and of
-// free-form numbers; and the reverse, numbers read from fields and typed items.
+// Decimal conversion of numbers for the text layer: the decimal digits of a value from integer
+// arithmetic on its binary form, rounding half up at the last kept digit on the exact value,
+// and the texts of the I, F, E and G fields and of free-form numbers, appended to a line under
+// construction; and the reverse, numbers read from fields and typed items.
 // Private to the text layer.
 #include <cstdint>
 #include <string>
@@ -11,29 +12,45 @@
 inline constexpr int32_t kRealSignificant = 7;
 inline constexpr int32_t kDoubleSignificant = 16;
 
-// |v| = 0.d1 d2 d3 ... x 10^exponent with d1 not zero: the exact expansion of the stored
-// binary value. Zero has no digits and exponent 0.
-struct DecimalDigits {
+// A finite value as |v| = mantissa·2^binaryExponent (mantissa odd), with the decimal exponent
+// of |v| = 0.d1 d2 d3 ... x 10^exponent, d1 not zero. Zero has mantissa 0 and exponent 0.
+struct DecimalSource {
   bool negative = false;
-  std::string digits;
+  uint64_t mantissa = 0;
+  int32_t binaryExponent = 0;
   int32_t exponent = 0;
 };
-DecimalDigits exactDigits(double value);  // a float converts to double exactly
+DecimalSource decimalSource(double value);  // a float converts to double exactly
 
-// The texts of the numeric fields, before justification in the field width.
-std::string integerText(int64_t value, int32_t minDigits);
-std::string fixedText(const DecimalDigits& value, int32_t decimals, int32_t significant);
-std::string exponentText(const DecimalDigits& value, int32_t digits, int32_t significant);
+// The first `count` decimal digits of a non-zero value, cut off (not rounded): the integer
+// floor(0.d1 d2 ... x 10^count), for 1 <= count <= 18.
+uint64_t leadingDigits(const DecimalSource& value, int32_t count);
+
+// The integer nearest to 0.d1 d2 ... x 10^count, halves rounded up, where only the first
+// `significant` digits are taken from the value and further digit positions are zeros: the
+// decimal digits of `leading` followed by `zeros` zeros. leading is 0 when that integer is 0.
+struct RoundedDigits {
+  uint64_t leading = 0;
+  int32_t zeros = 0;
+};
+RoundedDigits roundedDigits(const DecimalSource& value, int32_t count, int32_t significant);
+
+// The texts of the numeric fields, appended to `out` before justification in the field width.
+void appendIntegerText(std::string& out, int64_t value, int32_t minDigits);
+void appendFixedText(std::string& out, const DecimalSource& value, int32_t decimals, int32_t significant);
+void appendExponentText(std::string& out, const DecimalSource& value, int32_t digits, int32_t significant);
 // The complete w columns of a G field (F form plus 4 blanks, or E form).
-std::string generalField(const DecimalDigits& value, int32_t width, int32_t digits, int32_t significant);
+void appendGeneralField(std::string& out, const DecimalSource& value, int32_t width, int32_t digits,
+                        int32_t significant);
 
-// Right-justifies a text in w columns, or w asterisks when it is longer.
-std::string fitField(const std::string& text, int32_t width);
+// Right-justifies the text from out[start] on in w columns, or makes it w asterisks when it
+// is longer.
+void fitField(std::string& out, size_t start, int32_t width);
 
 // Free-form number texts (not yet justified): F form with 6 (double: 15) decimals for
 // 1 <= |v| < 1e7, otherwise one digit, the point, 6 (double: 15) digits and the exponent.
-std::string freeRealText(float value);
-std::string freeDoubleText(double value);
+void appendFreeRealText(std::string& out, float value);
+void appendFreeDoubleText(std::string& out, double value);
 
 // How the reading of a whole text as a number ended.
 enum class NumberRead {

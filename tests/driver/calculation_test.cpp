@@ -12,6 +12,7 @@
 #include "driver/classic_program.h"
 #include "driver/classic_report.h"
 #include "driver_test_support.h"
+#include "numerics/linpack.h"
 #include "tests/support/captured_console.h"
 
 namespace {
@@ -103,6 +104,28 @@ CalculationInputs system(float ZP, float Q, float AP, float ZT, float AT, float 
 CalculationInputs withEnergyLoss(CalculationInputs inputs, StoppingPoint first, StoppingPoint second) {
   inputs.stopping.points = {first, second};
   return inputs;
+}
+
+// Bare to 28 electrons, light and heavy targets, with and without the energy loss (whose
+// refreshes rebind the rate equations).
+std::vector<CalculationInputs> variedSystems() {
+  return {
+      system(1.0f, 1.0f, 1.0f, 4.0f, 9.012f, 1.85f, 2.0f, 0.02f),      // protons on beryllium
+      system(8.0f, 8.0f, 16.0f, 6.0f, 12.01f, 2.0f, 5.0f, 0.05f),      // bare oxygen on carbon
+      system(6.0f, 5.0f, 12.0f, 79.0f, 196.97f, 19.3f, 2.0f, 0.05f),   // hydrogen-like carbon on gold
+      withEnergyLoss(system(18.0f, 16.0f, 40.0f, 4.0f, 9.012f, 1.85f, 10.0f, 0.3f), {8.0f, 8.0f}, {12.0f, 6.5f}),
+      system(26.0f, 20.0f, 56.0f, 29.0f, 63.55f, 8.96f, 100.0f, 0.1f),  // iron on copper
+      system(36.0f, 26.0f, 84.0f, 6.0f, 12.01f, 2.0f, 20.0f, 0.5f),     // the shipped krypton
+      withEnergyLoss(system(36.0f, 26.0f, 84.0f, 6.0f, 12.01f, 2.0f, 20.0f, 0.5f), {15.0f, 31.0f}, {25.0f, 21.5f}),
+      system(18.0f, 10.0f, 40.0f, 13.0f, 26.98f, 2.7f, 10.0f, 0.3f),    // argon on aluminium
+      withEnergyLoss(system(54.0f, 40.0f, 131.0f, 79.0f, 196.97f, 19.3f, 50.0f, 0.3f), {40.0f, 24.0f},
+                     {60.0f, 18.5f}),                                   // 14 electrons on gold
+      system(36.0f, 8.0f, 84.0f, 6.0f, 12.01f, 2.0f, 20.0f, 0.2f),      // 28-electron krypton
+      withEnergyLoss(system(54.0f, 26.0f, 131.0f, 6.0f, 12.01f, 2.0f, 50.0f, 0.5f), {40.0f, 39.0f},
+                     {60.0f, 28.0f}),                                   // 28-electron xenon
+      withEnergyLoss(system(92.0f, 64.0f, 238.0f, 6.0f, 12.01f, 2.0f, 20.0f, 1.0f), {15.0f, 137.0f},
+                     {25.0f, 117.0f}),                                  // 28-electron uranium
+  };
 }
 
 }  // namespace
@@ -230,26 +253,9 @@ TEST(Calculation, SystemsRunInThreadsGiveTheResultsOfEachRunAlone) {
 }
 
 TEST(Calculation, TheJacobianOfTheReadingRowsGivesThePopulationsOfTheFullEvaluation) {
-  // Bare to 28 electrons, light and heavy targets, with and without the energy loss (whose
-  // refreshes rebind the rate equations); every population after every interval, the
-  // cross sections of every refresh and the integrator's steps must be the same bits.
-  const std::vector<CalculationInputs> systems = {
-      system(1.0f, 1.0f, 1.0f, 4.0f, 9.012f, 1.85f, 2.0f, 0.02f),      // protons on beryllium
-      system(8.0f, 8.0f, 16.0f, 6.0f, 12.01f, 2.0f, 5.0f, 0.05f),      // bare oxygen on carbon
-      system(6.0f, 5.0f, 12.0f, 79.0f, 196.97f, 19.3f, 2.0f, 0.05f),   // hydrogen-like carbon on gold
-      withEnergyLoss(system(18.0f, 16.0f, 40.0f, 4.0f, 9.012f, 1.85f, 10.0f, 0.3f), {8.0f, 8.0f}, {12.0f, 6.5f}),
-      system(26.0f, 20.0f, 56.0f, 29.0f, 63.55f, 8.96f, 100.0f, 0.1f),  // iron on copper
-      system(36.0f, 26.0f, 84.0f, 6.0f, 12.01f, 2.0f, 20.0f, 0.5f),     // the shipped krypton
-      withEnergyLoss(system(36.0f, 26.0f, 84.0f, 6.0f, 12.01f, 2.0f, 20.0f, 0.5f), {15.0f, 31.0f}, {25.0f, 21.5f}),
-      system(18.0f, 10.0f, 40.0f, 13.0f, 26.98f, 2.7f, 10.0f, 0.3f),    // argon on aluminium
-      withEnergyLoss(system(54.0f, 40.0f, 131.0f, 79.0f, 196.97f, 19.3f, 50.0f, 0.3f), {40.0f, 24.0f},
-                     {60.0f, 18.5f}),                                   // 14 electrons on gold
-      system(36.0f, 8.0f, 84.0f, 6.0f, 12.01f, 2.0f, 20.0f, 0.2f),      // 28-electron krypton
-      withEnergyLoss(system(54.0f, 26.0f, 131.0f, 6.0f, 12.01f, 2.0f, 50.0f, 0.5f), {40.0f, 39.0f},
-                     {60.0f, 28.0f}),                                   // 28-electron xenon
-      withEnergyLoss(system(92.0f, 64.0f, 238.0f, 6.0f, 12.01f, 2.0f, 20.0f, 1.0f), {15.0f, 137.0f},
-                     {25.0f, 117.0f}),                                  // 28-electron uranium
-  };
+  // Every population after every interval, the cross sections of every refresh and the
+  // integrator's steps must be the same bits.
+  const std::vector<CalculationInputs> systems = variedSystems();
   for (size_t i = 0; i < systems.size(); ++i) {
     const Recorded structured = calculateRecorded(systems[i], true);
     const Recorded full = calculateRecorded(systems[i], false);
@@ -258,6 +264,19 @@ TEST(Calculation, TheJacobianOfTheReadingRowsGivesThePopulationsOfTheFullEvaluat
     EXPECT_EQ(structured.steps, full.steps) << "system " << i;
     EXPECT_TRUE(structured.bytes == full.bytes) << "system " << i;
   }
+}
+
+TEST(Calculation, EveryIterationMatrixIsFactoredToTheBitsOfTheDenseElimination) {
+  // SGEFA over the non-zero blocks, checked against the dense LINPACK loops on every matrix
+  // the integrator factors in whole runs: entries (zero signs included), pivots and INFO.
+  FactorizationCheck check;
+  checkFactorizations(&check);
+  for (const CalculationInputs& inputs : variedSystems()) {
+    EXPECT_EQ(calculateRecorded(inputs).outcome.status, CalculationStatus::Completed);
+  }
+  checkFactorizations(nullptr);
+  EXPECT_GT(check.factorizations, 100);
+  EXPECT_EQ(check.mismatches, 0);
 }
 
 TEST(Calculation, IntegrationFailureIsExplainedByItsState) {

@@ -206,6 +206,98 @@ TEST(SgefaTest, ZeroColumnIsReportedAndTheRestStillFactored) {
   EXPECT_EQ(pivot, 1);
 }
 
+namespace {
+
+// A sparse matrix like an iteration matrix I - h*J, with the traps of the elimination over
+// the non-zero blocks: each column's zeros of one sign (a finite-difference column scaled by
+// one factor) or of mixed signs, off-diagonal entries that force row interchanges, a zero
+// column, a tiny pivot whose reciprocal overflows, infinities and NaNs.
+std::vector<float> sparseTestMatrix(std::mt19937& random, int32_t n, int32_t trap) {
+  std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+  std::vector<float> a(static_cast<size_t>(n * n));
+  for (int32_t j = 0; j < n; ++j) {
+    const bool negativeZeros = random() % 2 == 0;
+    const bool mixedZeros = random() % 5 == 0;
+    const int32_t lastRow = std::min(n - 1, j + static_cast<int32_t>(random() % 4));  // the column's lowest value
+    for (int32_t i = 0; i < n; ++i) {
+      const bool filled = i == j || (i <= lastRow && random() % 3 == 0) || random() % 12 == 0;
+      const bool negative = mixedZeros ? random() % 2 == 0 : negativeZeros;
+      a[static_cast<size_t>(i + j * n)] = filled ? value(random) : (negative ? -0.0f : 0.0f);
+    }
+  }
+  auto entry = [&](int32_t i, int32_t j) -> float& { return a[static_cast<size_t>(i + j * n)]; };
+  const int32_t i = static_cast<int32_t>(random() % static_cast<uint32_t>(n));
+  const int32_t j = static_cast<int32_t>(random() % static_cast<uint32_t>(n));
+  switch (trap) {
+    case 1:
+      entry(i, j) = 50.0f;  // a pivot off the diagonal
+      break;
+    case 2:
+      for (int32_t r = 0; r < n; ++r) entry(r, j) = random() % 2 == 0 ? 0.0f : -0.0f;  // a zero column
+      break;
+    case 3:
+      for (int32_t r = 0; r < n; ++r) entry(r, j) = r == j ? 1.0e-45f : 0.0f;  // -1/pivot overflows
+      break;
+    case 4:
+      entry(i, j) = std::numeric_limits<float>::infinity();
+      break;
+    case 5:
+      entry(i, j) = std::numeric_limits<float>::quiet_NaN();
+      break;
+    default:
+      break;
+  }
+  return a;
+}
+
+std::vector<uint32_t> bitsOf(const std::vector<float>& values) {
+  std::vector<uint32_t> bits;
+  for (const float v : values) bits.push_back(std::bit_cast<uint32_t>(v));
+  return bits;
+}
+
+}  // namespace
+
+TEST(SgefaTest, TheEliminationOverTheNonZeroBlocksGivesTheDenseBits) {
+  std::mt19937 random(11);
+  for (int32_t trial = 0; trial < 3000; ++trial) {
+    const int32_t n = 1 + trial % 40;
+    const int32_t trap = trial % 6;
+    const std::vector<float> matrix = sparseTestMatrix(random, n, trap);
+    std::vector<float> blocks = matrix;
+    std::vector<float> dense = matrix;
+    std::vector<int32_t> blockPivots(static_cast<size_t>(n)), densePivots(static_cast<size_t>(n));
+    int32_t blockInfo = -1, denseInfo = -1;
+    SGEFA(blocks.data(), n, n, blockPivots.data(), blockInfo);
+    SGEFADense(dense.data(), n, n, densePivots.data(), denseInfo);
+    ASSERT_EQ(bitsOf(blocks), bitsOf(dense)) << "trial " << trial << ", n " << n << ", trap " << trap;
+    ASSERT_EQ(blockPivots, densePivots) << "trial " << trial;
+    ASSERT_EQ(blockInfo, denseInfo) << "trial " << trial;
+  }
+}
+
+TEST(SgefaTest, TheCheckFactorsEachMatrixTwiceAndCountsTheFactorisations) {
+  std::mt19937 random(12);
+  FactorizationCheck check;
+  checkFactorizations(&check);
+  for (int32_t trial = 0; trial < 20; ++trial) {
+    std::vector<float> matrix = sparseTestMatrix(random, 20, trial % 6);
+    std::vector<float> dense = matrix;
+    std::vector<int32_t> pivots(20), densePivots(20);
+    int32_t info = -1, denseInfo = -1;
+    SGEFA(matrix.data(), 20, 20, pivots.data(), info);
+    SGEFADense(dense.data(), 20, 20, densePivots.data(), denseInfo);
+    EXPECT_EQ(bitsOf(matrix), bitsOf(dense));  // the checked factorisation leaves SGEFA's results
+  }
+  checkFactorizations(nullptr);
+  EXPECT_EQ(check.factorizations, 20);
+  EXPECT_EQ(check.mismatches, 0);
+  std::vector<float> one = {2.0f};
+  int32_t pivot = 0, info = 0;
+  SGEFA(one.data(), 1, 1, &pivot, info);
+  EXPECT_EQ(check.factorizations, 20);  // no longer checked
+}
+
 TEST(SgeslTest, SolvesSystemAndTransposedSystem) {
   const int32_t n = 4;
   const std::vector<float> original = columnMajor(n, {1.0f, 2.0f, 0.5f, -1.0f,  //
