@@ -248,7 +248,6 @@ TEST_F(Robustness, AKilledRunLeavesWholeFilesOrFilesMarkedIncomplete) {
     waitFor(run);
     fs::remove(folder_ / "res/.korvel-lock");  // left by the killed run, as a crash leaves it
     if (!fs::exists(folder_ / "res")) continue;
-    const std::string lastRow = std::to_string(std::stoi(thickness) * 1000);
     if (fs::exists(folder_ / "res/summary.json")) {
       // A whole run, this one or the one before: every table under its own name and of that run.
       const std::string summary = readBytes(folder_ / "res/summary.json");
@@ -266,11 +265,12 @@ TEST_F(Robustness, AKilledRunLeavesWholeFilesOrFilesMarkedIncomplete) {
         }
       }
     } else {
-      // No summary: a table under its own name is one this run completed.
+      // No summary: a table under its own name is whole, of this run or of the one before
+      // whose files were being removed.
       for (const char* table : {"fractions.csv", "configurations.csv", "populations.csv"}) {
-        if (fs::exists(folder_ / "res" / table)) {
-          EXPECT_EQ(csvRows(folder_ / "res" / table).back()[0], lastRow) << table;
-        }
+        if (!fs::exists(folder_ / "res" / table)) continue;
+        const std::string last = csvRows(folder_ / "res" / table).back()[0];
+        EXPECT_TRUE(last == "20000" || last == "30000") << table << " ends at " << last;
       }
     }
   }
