@@ -127,6 +127,9 @@ Outcome<std::string> asciiDocument(std::string_view text, const std::string& sou
   // to say where a character outside ASCII stands.
   char before = '\n', previous = '\n';
   bool valueOnLine = false;
+  int dots = 0;  // since the line's start or its last '='
+  constexpr int kMostKeyDots = 15;
+  constexpr int kMostDots = 1000;
   std::string ascii;
   ascii.reserve(text.size());
   const auto refuse = [&](size_t at, const std::string& found, const std::string& accepted) {
@@ -147,6 +150,7 @@ Outcome<std::string> asciiDocument(std::string_view text, const std::string& sou
       lineStart = at + 1;
       before = previous = '\n';
       valueOnLine = false;
+      dots = 0;
       if (context != TomlContext::kMultiLineBasic && context != TomlContext::kMultiLineLiteral) {
         context = TomlContext::kBare;
       }
@@ -157,10 +161,18 @@ Outcome<std::string> asciiDocument(std::string_view text, const std::string& sou
       case TomlContext::kBare:
         if (!ascii7) return refuse(at, "a character outside ASCII outside quotes", kOutside);
         if (c == '[') {
-          const size_t next = text.find_first_not_of(" \t[", at + 1);
+          const size_t next = text.find_first_not_of(" \t", at + 1);
           if (next != std::string_view::npos && text[next] == '=') {
             return refuse(at, "a table header that begins with '='", "a table header such as [target]");
           }
+        } else if (c == '.' && (++dots > kMostDots || (!valueOnLine && dots > kMostKeyDots))) {
+          // Each part of a dotted key is a table inside the one before; the reader builds and
+          // frees them recursively. Outside a key, the dots of decimal numbers cannot be told
+          // from those of an inline table's key here, so only a great many of them are refused.
+          return refuse(at, valueOnLine ? "more than " + std::to_string(kMostDots) + " dots after an '='"
+                                        : "a dotted key of more than " + std::to_string(kMostKeyDots + 1) + " parts",
+                        "keys such as target.thickness, and at most " + std::to_string(kMostDots) +
+                            " decimal numbers on a line");
         } else if (c == '#') {
           context = TomlContext::kComment;
         } else if ((c == '"' || c == '\'') &&
@@ -182,7 +194,10 @@ Outcome<std::string> asciiDocument(std::string_view text, const std::string& sou
           continue;
         }
         if (c != ' ' && c != '\t') before = c;
-        if (c == '=') valueOnLine = true;
+        if (c == '=') {
+          valueOnLine = true;
+          dots = 0;
+        }
         previous = c;
         ascii += c;
         break;

@@ -221,7 +221,7 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "case.toml:8:13: found a character outside ASCII outside quotes; accepted: other characters only in double-quoted "
        "strings and comments (a key such as \"µ\" in quotes)"},
       {"a header that begins with =", "# µg/cm² \"\n[ [=x]]\n", ProblemKind::kInvalidInput,
-       "case.toml:2:1: found a table header that begins with '='; accepted: a table header such as [target]"},
+       "case.toml:2:3: found a table header that begins with '='; accepted: a table header such as [target]"},
       {"minimum step above the maximum", m + "[steps]\nmin = 20\nmax = 10\n", ProblemKind::kInvalidInput,
        "case.toml:9:7: steps.min: found a minimum step of 20 above the maximum step of 10 µg/cm²; accepted: a "
        "minimum step at most the maximum step"},
@@ -317,4 +317,20 @@ TEST(CaseFile, CharactersOutsideAsciiNeverReachTheTomlReader) {
   const Problem named = problemOf(std::string(kMinimalCase) + "# µg/cm²\n[cross_sections]\n\"µ² µ\" = 2\n");
   EXPECT_EQ(named.message.rfind("case.toml:10:1: cross_sections.\"µ² µ\": found a name that is not a reference entry", 0), 0u)
       << named.message;
+}
+
+// Keys of many parts (each a table inside the one before, built and freed recursively by the
+// reader) and deep nesting are refused, however long the file.
+TEST(CaseFile, DeepNestingIsRefusedBeforeTheReaderRecursesIntoIt) {
+  std::string dotted = "a";
+  for (int part = 0; part < 400000; ++part) dotted += ".a";
+  const std::string texts[] = {"[" + dotted + "]\n", dotted + " = 1\n", "a = {" + dotted + " = 1}\n",
+                               "a = " + std::string(400000, '[') + "\n", "a = [\n{" + dotted + " = 1}]\n"};
+  for (const std::string& text : texts) {
+    const Problem problem = problemOf(text);
+    EXPECT_EQ(problem.kind, ProblemKind::kInvalidInput) << text.substr(0, 20);
+  }
+  EXPECT_EQ(problemOf("[" + dotted + "]\n").message,
+            "case.toml:1:33: found a dotted key of more than 16 parts; accepted: keys such as target.thickness, and at "
+            "most 1000 decimal numbers on a line");
 }
