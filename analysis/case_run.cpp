@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -116,30 +115,6 @@ struct ClassicFiles {
   std::unique_ptr<ClassicReport> report;
 };
 
-// Writes the text into the file at `path`, which it creates or empties; a file that could not
-// be written whole is removed.
-std::optional<Problem> writeWhole(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (file.fail()) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    return Problem{ProblemKind::kFileProblem, path.string() + ": cannot be written"};
-  }
-  return std::nullopt;
-}
-
-std::optional<Problem> renamed(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::error_code error;
-  std::filesystem::rename(from, to, error);
-  if (error) {
-    return Problem{ProblemKind::kFileProblem, from.string() + ": cannot be renamed to " + to.filename().string() +
-                                                  " (" + error.message() + ")"};
-  }
-  return std::nullopt;
-}
-
 // Gives the classic files of the staging folder their places in the output folder.
 std::optional<Problem> moveClassicFiles(const std::filesystem::path& folder) {
   const std::filesystem::path staging = folder / kClassicStagingFolder;
@@ -156,14 +131,11 @@ std::optional<Problem> moveClassicFiles(const std::filesystem::path& folder) {
 // The files of a completed run under their own names, summary.json last.
 std::optional<Problem> completeFiles(RunTables& tables, const std::filesystem::path& folder, bool classic,
                                      const RunSummary& summary) {
-  const std::filesystem::path summaryPath = folder / "summary.json";
-  const std::filesystem::path partialSummary = folder / incompleteName("summary.json");
-  if (std::optional<Problem> problem = writeWhole(partialSummary, summaryJson(summary))) return problem;
   if (std::optional<Problem> problem = tables.complete()) return problem;
   if (classic) {
     if (std::optional<Problem> problem = moveClassicFiles(folder)) return problem;
   }
-  return renamed(partialSummary, summaryPath);
+  return writeWholeFile(folder / "summary.json", summaryJson(summary));
 }
 
 }  // namespace
@@ -222,7 +194,5 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
 }
 
 std::optional<Problem> writeTextFile(const std::filesystem::path& path, const std::string& text) {
-  const std::filesystem::path partial = path.parent_path() / incompleteName(path.filename().string());
-  if (std::optional<Problem> problem = writeWhole(partial, text)) return problem;
-  return renamed(partial, path);
+  return writeWholeFile(path, text);
 }

@@ -50,6 +50,6 @@ inline constexpr const char* kClassicStagingFolder = "classic.incomplete";
 // written: the rows and the summary are the results.
 CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings);
 
-// Writes a whole text file (summary.json, a scan table): under its incomplete name first, then
-// renamed, so that a reader never finds half of it under its own name.
+// Writes a whole text file (a scan table, a manifest) as writeWholeFile of the tables does:
+// under its incomplete name first, then renamed.
 std::optional<Problem> writeTextFile(const std::filesystem::path& path, const std::string& text);

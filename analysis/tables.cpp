@@ -178,22 +178,22 @@ std::optional<Problem> writeRunTables(const std::filesystem::path& folder, int32
 }
 
 std::optional<Problem> writeWholeFile(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::path partial = path;
-  partial += ".part";
+  const std::filesystem::path partial = path.parent_path() / incompleteName(path.filename().string());
+  std::error_code error;
   {
     std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    file << text << std::flush;
-    if (!file) {
-      std::error_code ignored;
-      std::filesystem::remove(partial, ignored);
+    file << text;
+    file.close();
+    if (file.fail()) {
+      std::filesystem::remove(partial, error);
       return Problem{ProblemKind::kFileProblem, path.string() + ": cannot be written"};
     }
   }
-  std::error_code error;
   std::filesystem::rename(partial, path, error);
   if (error) {
+    const std::string reason = error.message();
     std::filesystem::remove(partial, error);
-    return Problem{ProblemKind::kFileProblem, path.string() + ": cannot be written (" + error.message() + ")"};
+    return Problem{ProblemKind::kFileProblem, path.string() + ": cannot be written (" + reason + ")"};
   }
   return std::nullopt;
 }

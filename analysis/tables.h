@@ -69,5 +69,6 @@ class RunTables {
 std::optional<Problem> writeRunTables(const std::filesystem::path& folder, int32_t ZP,
                                       const std::vector<ThicknessRow>& rows, const std::vector<RefreshRow>& refreshes);
 
-// Writes `text` to `path` whole: into PATH.part first, then renamed over PATH.
+// Writes `text` to `path` whole: under its incomplete name first, then renamed over PATH (a file
+// that cannot be written whole is removed), so a reader never finds half of it under its name.
 std::optional<Problem> writeWholeFile(const std::filesystem::path& path, const std::string& text);
