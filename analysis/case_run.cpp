@@ -48,9 +48,13 @@ class RunRecorder final : public CalculationObserver {
 
   bool started() override { return !classic_ || classic_->started(); }
 
+  // The layer that the calculation's rows come from next.
+  void beginLayer(int32_t layer) { layer_ = layer; }
+
   bool crossSections(const CrossSectionRecord& record) override {
     RefreshRow row;
     row.thickness = record.thickness;
+    row.layer = layer_;
     row.energy = record.energy;
     row.meanCharge = record.Qmean;
     row.reference = record.set.reference;
@@ -62,6 +66,7 @@ class RunRecorder final : public CalculationObserver {
     if (!keep(fractionSumProblem(record))) return false;
     ThicknessRow row;
     row.thickness = record.thickness;
+    row.layer = layer_;
     row.energy = record.energy;
     std::copy_n(record.fractions.F.begin(), kElectronCounts, row.fractions.begin());
     row.QmIn = record.QmIn;
@@ -71,7 +76,7 @@ class RunRecorder final : public CalculationObserver {
     row.populations = {m.y1s, m.y2s, m.y2p, m.y3s, m.y3p, m.y3d};
     row.integratorSteps = record.steps;
     rows.push_back(row);
-    if (progress_) progress_(record.thickness);
+    if (progress_) progress_(row.thickness);
     const bool written =
         keep(tables_ ? tables_->addThickness(row) : std::nullopt) && (!classic_ || classic_->step(record));
     if (written && interrupt_ && interrupt_()) {
@@ -81,10 +86,14 @@ class RunRecorder final : public CalculationObserver {
     return written;
   }
 
-  bool finished(const CalculationEnd& end) override { return !classic_ || classic_->finished(end); }
+  bool finished(const CalculationEnd& end) override {
+    exit = end.exit;
+    return !classic_ || classic_->finished(end);
+  }
 
   std::vector<ThicknessRow> rows;
   std::vector<RefreshRow> refreshes;
+  LayerEntrance exit;  // of the layer calculated last
   std::optional<Problem> problem;
   bool interrupted = false;
 
@@ -98,6 +107,7 @@ class RunRecorder final : public CalculationObserver {
   const std::function<void(float)>& progress_;
   const std::function<bool()>& interrupt_;
   CalculationObserver* classic_;
+  int32_t layer_ = 1;
 };
 
 // The classic report of a case into its folder, with the bare projectile's reference cross
@@ -144,7 +154,9 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
   CaseRun run;
   const bool files = !settings.folder.empty();
   RunTables tables;
-  if (std::optional<Problem> problem = files ? tables.open(settings.folder, inputs.projectile.Z) : std::nullopt) {
+  const bool layered = inputs.layers.size() > 1;
+  if (std::optional<Problem> problem =
+          files ? tables.open(settings.folder, inputs.projectile.Z, layered) : std::nullopt) {
     run.problem = std::move(problem);
     run.outcome.status = CalculationStatus::OutputFailed;
     return run;
@@ -166,7 +178,16 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
                                [&diagnostics, classicFiles](int32_t index, int32_t IER, float RESULT, float ABSERR) {
                                  if (classicFiles) logQuadratureFailure(diagnostics, index, IER, RESULT, ABSERR);
                                }};
-  run.outcome = calculate(calculationInputsOf(inputs), services, recorder);
+  for (size_t layer = 0; layer < inputs.layers.size(); ++layer) {
+    CalculationInputs calculation = calculationInputsOf(inputs, layer);
+    if (layer > 0) {
+      calculation.energy = recorder.rows.back().energy;
+      calculation.entrance = recorder.exit;
+    }
+    recorder.beginLayer(static_cast<int32_t>(layer + 1));
+    run.outcome = calculate(calculation, services, recorder);
+    if (run.outcome.status != CalculationStatus::Completed) break;
+  }
   run.outcome.message = fromCodePage437(run.outcome.message);
   classic.reset();  // closes the classic files
   run.rows = std::move(recorder.rows);
@@ -178,7 +199,7 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
     return run;
   }
 
-  Outcome<RunSummary> summary = summarizeRun(inputs, run.rows, settings.equilibriumTolerance, settings.best);
+  Outcome<RunSummary> summary = summarizeRun(inputs, run.rows, run.refreshes, settings.equilibriumTolerance, settings.best);
   if (const Problem* problem = std::get_if<Problem>(&summary)) {
     run.problem = *problem;
     tables.close();

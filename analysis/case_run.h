@@ -47,7 +47,9 @@ inline constexpr const char* kClassicStagingFolder = "classic.incomplete";
 // their own names and summary.json comes last; a run that stops leaves no summary.json and its
 // files under the incomplete names. An output thickness whose fractions miss 100 % by more than
 // kFractionSumTolerance stops the run as an unsound result. Without a folder nothing is
-// written: the rows and the summary are the results.
+// written: the rows and the summary are the results. The layers of a stack are calculated one
+// after the other, each from the populations and the energy at the exit of the one before; the
+// integration and the rate constants start afresh at every boundary.
 CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings);
 
 // Writes a whole text file (a scan table, a manifest) as writeWholeFile of the tables does:

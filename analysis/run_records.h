@@ -11,7 +11,8 @@
 inline constexpr int32_t kElectronCounts = 29;
 
 struct ThicknessRow {
-  float thickness = 0.0f;  // µg/cm²
+  float thickness = 0.0f;  // µg/cm², counted from the entrance of the first layer
+  int32_t layer = 1;       // the layer of a stack the thickness lies in, from 1
   float energy = 0.0f;     // MeV/u
   // Percent of the ions that leave a target of this thickness with 0 … 28 electrons
   // (charge ZP − electrons).
@@ -27,7 +28,8 @@ struct ThicknessRow {
 };
 
 struct RefreshRow {
-  float thickness = 0.0f;  // µg/cm²
+  float thickness = 0.0f;  // µg/cm², counted from the entrance of the first layer
+  int32_t layer = 1;       // the layer it took place in, from 1
   float energy = 0.0f;     // MeV/u
   float meanCharge = 0.0f; // the mean charge inside the target that the cross sections were computed for
   std::array<float, kReferenceEntries> reference{};  // 10⁻²⁰ cm², in reference order

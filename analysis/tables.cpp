@@ -23,6 +23,7 @@ class Line {
     return *this;
   }
   Line& operator<<(float value) { return *this << shortestText(value); }
+  Line& operator<<(int32_t value) { return *this << std::to_string(value); }
   template <typename Fields>
   Line& all(const Fields& fields) {
     for (const auto& field : fields) {
@@ -36,7 +37,7 @@ class Line {
   std::string text_;
 };
 
-std::string header(RunTable table, int32_t ZP) {
+std::string header(RunTable table, int32_t ZP, bool layered) {
   Line line;
   line << "thickness_ug_cm2" << "energy_MeV_u";
   switch (table) {
@@ -50,11 +51,13 @@ std::string header(RunTable table, int32_t ZP) {
     case kPopulationsTable: line.all(kPopulationColumns); break;
     default: line << "qmean"; line.all(kReferenceEntryColumns); break;
   }
+  if (layered) line << "layer";
   return line.text();
 }
 
-// The lines of fractions.csv, configurations.csv and populations.csv for one output thickness.
-std::array<std::string, 3> thicknessLines(const ThicknessRow& row, int32_t ZP) {
+// The lines of fractions.csv, configurations.csv and populations.csv for one output thickness,
+// with its layer when `layered`.
+std::array<std::string, 3> thicknessLines(const ThicknessRow& row, int32_t ZP, bool layered) {
   Line fractions;
   fractions << row.thickness << row.energy;
   for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
@@ -67,13 +70,17 @@ std::array<std::string, 3> thicknessLines(const ThicknessRow& row, int32_t ZP) {
   Line populations;
   populations << row.thickness << row.energy;
   populations.all(row.populations);
+  if (layered) {
+    for (Line* line : {&fractions, &configurations, &populations}) *line << row.layer;
+  }
   return {fractions.text(), configurations.text(), populations.text()};
 }
 
-std::string refreshLine(const RefreshRow& row) {
+std::string refreshLine(const RefreshRow& row, bool layered) {
   Line line;
   line << row.thickness << row.energy << row.meanCharge;
   line.all(row.reference);
+  if (layered) line << row.layer;
   return line.text();
 }
 
@@ -89,13 +96,14 @@ std::filesystem::path RunTables::incompletePath(RunTable table) const {
   return folder_ / incompleteName(runTableName(table));
 }
 
-std::optional<Problem> RunTables::open(const std::filesystem::path& folder, int32_t ZP) {
+std::optional<Problem> RunTables::open(const std::filesystem::path& folder, int32_t ZP, bool layered) {
   folder_ = folder;
   ZP_ = ZP;
+  layered_ = layered;
   for (int32_t t = 0; t < kRunTables; ++t) {
     const RunTable table = static_cast<RunTable>(t);
     files_[table].open(incompletePath(table), std::ios::binary | std::ios::trunc);
-    if (auto problem = writeLine(table, header(table, ZP))) {
+    if (auto problem = writeLine(table, header(table, ZP, layered))) {
       return problem;
     }
   }
@@ -103,7 +111,7 @@ std::optional<Problem> RunTables::open(const std::filesystem::path& folder, int3
 }
 
 std::optional<Problem> RunTables::addThickness(const ThicknessRow& row) {
-  const std::array<std::string, 3> lines = thicknessLines(row, ZP_);
+  const std::array<std::string, 3> lines = thicknessLines(row, ZP_, layered_);
   for (const RunTable table : {kFractionsTable, kConfigurationsTable, kPopulationsTable}) {
     if (auto problem = writeLine(table, lines[table])) {
       return problem;
@@ -113,7 +121,7 @@ std::optional<Problem> RunTables::addThickness(const ThicknessRow& row) {
 }
 
 std::optional<Problem> RunTables::addRefresh(const RefreshRow& row) {
-  return writeLine(kCrossSectionsTable, refreshLine(row));
+  return writeLine(kCrossSectionsTable, refreshLine(row, layered_));
 }
 
 std::optional<Problem> RunTables::close() {
@@ -153,20 +161,20 @@ std::optional<Problem> RunTables::writeLine(RunTable table, const std::string& l
   return std::nullopt;
 }
 
-std::optional<Problem> writeRunTables(const std::filesystem::path& folder, int32_t ZP,
+std::optional<Problem> writeRunTables(const std::filesystem::path& folder, int32_t ZP, bool layered,
                                       const std::vector<ThicknessRow>& rows, const std::vector<RefreshRow>& refreshes) {
   std::array<std::string, kRunTables> texts;
   for (int32_t t = 0; t < kRunTables; ++t) {
-    texts[static_cast<size_t>(t)] = header(static_cast<RunTable>(t), ZP);
+    texts[static_cast<size_t>(t)] = header(static_cast<RunTable>(t), ZP, layered);
   }
   for (const ThicknessRow& row : rows) {
-    const std::array<std::string, 3> lines = thicknessLines(row, ZP);
+    const std::array<std::string, 3> lines = thicknessLines(row, ZP, layered);
     for (const RunTable table : {kFractionsTable, kConfigurationsTable, kPopulationsTable}) {
       texts[table] += lines[table];
     }
   }
   for (const RefreshRow& row : refreshes) {
-    texts[kCrossSectionsTable] += refreshLine(row);
+    texts[kCrossSectionsTable] += refreshLine(row, layered);
   }
   for (int32_t t = 0; t < kRunTables; ++t) {
     const RunTable table = static_cast<RunTable>(t);

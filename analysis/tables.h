@@ -12,6 +12,8 @@
 // populations.csv: thickness_ug_cm2, energy_MeV_u, y1s, y2s, y2p, y3s, y3p, y3d (electrons);
 // cross_sections.csv: thickness_ug_cm2, energy_MeV_u, qmean, then the 38 reference entries in
 //   10⁻²⁰ cm² (mec_1s_1e-20cm2 … exc_3p_3d_1e-20cm2).
+// A stack of several layers adds a last column `layer` (from 1) to every table; the thickness
+// is counted from the entrance of the first layer.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -45,8 +47,9 @@ std::string incompleteName(const std::string& name);
 // thickness in the incomplete files once they are closed.
 class RunTables {
  public:
-  // Creates the four incomplete files in the existing `folder` and writes their headers.
-  std::optional<Problem> open(const std::filesystem::path& folder, int32_t ZP);
+  // Creates the four incomplete files in the existing `folder` and writes their headers, with
+  // the layer column when `layered`.
+  std::optional<Problem> open(const std::filesystem::path& folder, int32_t ZP, bool layered);
   std::optional<Problem> addThickness(const ThicknessRow& row);
   std::optional<Problem> addRefresh(const RefreshRow& row);
   // Writes out and closes the incomplete files.
@@ -60,13 +63,14 @@ class RunTables {
 
   std::filesystem::path folder_;
   int32_t ZP_ = 0;
+  bool layered_ = false;
   std::array<std::ofstream, kRunTables> files_;
 };
 
 // The four tables of a whole run into the existing `folder` at once, from its rows: each file
 // is written under a temporary name and renamed over its place, so a reader never sees half of
-// one. The lines are those RunTables writes as the run goes.
-std::optional<Problem> writeRunTables(const std::filesystem::path& folder, int32_t ZP,
+// one. The lines are those RunTables writes as the run goes (with the layer column when `layered`).
+std::optional<Problem> writeRunTables(const std::filesystem::path& folder, int32_t ZP, bool layered,
                                       const std::vector<ThicknessRow>& rows, const std::vector<RefreshRow>& refreshes);
 
 // Writes `text` to `path` whole: under its incomplete name first, then renamed over PATH (a file

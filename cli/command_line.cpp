@@ -17,8 +17,11 @@
 #include "cli/plots.h"
 #include "cli/run_command.h"
 #include "cli/scan.h"
+#include "cli/scan_plots.h"
 #include "analysis/summary.h"
 #include "analysis/tables.h"
+#include "case/materials.h"
+#include "case/strings.h"
 #include "input/exit_status.h"
 
 namespace {
@@ -61,11 +64,20 @@ int initCommand(const std::string& path, bool force) {
   return kExitSuccess;
 }
 
-// `korvel plot DIR`: the pictures of an existing output folder, without calculating; the
-// folder's lock is held while they are drawn and the manifest names them after.
+// `korvel materials`: the material table, one line each: name, formula (or the elements by
+// mass), density (a gas's at 1 atm and 20 °C), phase and the other names.
+int materialsCommand() {
+  std::cout << materialsListing();
+  return kExitSuccess;
+}
+
+// `korvel plot DIR`: the pictures of an existing output folder, without calculating: those of a
+// run, or of a scan (its scan.csv and scan.json, as a merged scan has them) when the folder has
+// a scan.csv and no summary.json. The folder's lock is held while they are drawn, and the
+// manifest names a run's pictures after.
 int plotCommand(const std::string& folder, const std::vector<std::string>& formats, const std::string& commandLine) {
   if (!std::filesystem::is_directory(folder)) {
-    std::cerr << "korvel plot: " << folder << ": no such folder; accepted: the output folder of a run\n";
+    std::cerr << "korvel plot: " << folder << ": no such folder; accepted: the output folder of a run or a scan\n";
     return kExitFileError;
   }
   Outcome<std::unique_ptr<FolderClaim>> claimed =
@@ -75,7 +87,10 @@ int plotCommand(const std::string& folder, const std::vector<std::string>& forma
     return exitStatusOf(problem->kind);
   }
   const char* path = std::getenv("PATH");
-  const PlotOutcome plots = drawPlots(folder, plotRequest(formats), path ? path : "");
+  const bool scan = std::filesystem::exists(std::filesystem::path(folder) / "scan.csv") &&
+                    !std::filesystem::exists(std::filesystem::path(folder) / "summary.json");
+  const PlotOutcome plots = scan ? drawScanPlots(folder, plotRequest(formats), path ? path : "")
+                                 : drawPlots(folder, plotRequest(formats), path ? path : "");
   std::get<std::unique_ptr<FolderClaim>>(claimed)->recordFiles();
   if (plots.status != PlotStatus::Drawn) {
     std::cerr << "korvel plot: " << plots.message << "\n";
@@ -105,13 +120,49 @@ void addScanOptions(CLI::App& scan, ScanOptions& options) {
         ->type_name("LIST|START:STOP:STEP");
   };
   addAxis("--energy", options.axes.energy, "Incident energies in MeV/u: 10,20,50 or 10:100:10");
-  addAxis("--target", options.axes.target, "Target elements: C,Al,Cu,Au (symbols or Z)");
+  addAxis("--target", options.axes.target,
+          "Targets: C,Al,29,mylar,CH2@0.94,N2@1bar (elements, formulas, materials; @ a density or pressure)");
   addAxis("--charge", options.axes.charge, "Incident charges: 20,22 or 20:26");
   addAxis("--thickness", options.axes.thickness, "Target thicknesses in mg/cm²: 0.1,0.5,1,5");
   scan.add_option("--jobs", options.jobs, "Points calculated side by side (default: the machine's cores)")
       ->check(CLI::PositiveNumber);
   scan.add_option("--shard", options.shard, "Calculate every N-th point from the K-th only, into its own folder")
       ->type_name("K/N");
+}
+
+// The long and short option names of a command, with their dashes.
+std::vector<std::string> optionNames(const CLI::App& command) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : command.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+  }
+  return names;
+}
+
+// A usage error in korvel's words, naming the command: an unknown option with the nearest known
+// one, any other error as CLI11 words it, and where the options are listed.
+std::string usageMessage(const CLI::App& app, const CLI::ParseError& error) {
+  const std::vector<CLI::App*> parsed = app.get_subcommands();
+  const CLI::App& command = parsed.empty() ? app : *parsed.front();
+  const std::string name = parsed.empty() ? "korvel" : "korvel " + command.get_name();
+  std::string message = error.what();
+  if (parsed.empty() && !app.remaining().empty() && !app.remaining().front().starts_with("-")) {
+    std::vector<std::string> commands;
+    for (const CLI::App* subcommand : app.get_subcommands([](const CLI::App*) { return true; })) {
+      commands.push_back(subcommand->get_name());
+    }
+    const std::string typed = app.remaining().front();
+    message = "unknown command " + typed + didYouMean(typed, commands);
+  } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    for (const std::string& extra : command.remaining()) {
+      if (!extra.starts_with("-")) continue;
+      const std::string option = extra.substr(0, extra.find('='));
+      message = "unknown option " + option + didYouMean(option, optionNames(command));
+      break;
+    }
+  }
+  return name + ": " + message + "\n" + name + " --help lists the options\n";
 }
 
 }  // namespace
@@ -146,6 +197,8 @@ int runCommandLine(int argc, char** argv) {
       ->type_name("DIR")
       ->capture_default_str();
 
+  CLI::App* materials = app.add_subcommand("materials", "List the materials a target can name");
+
   CLI::App* plot = app.add_subcommand("plot", "Draw the pictures of an output folder again, without calculating");
   std::string plotFolder;
   std::vector<std::string> plotFormats = {"png"};
@@ -161,13 +214,18 @@ int runCommandLine(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     // --help and --version end here too, with status 0; a usage error with 2.
-    const int status = app.exit(error);
-    return status == 0 ? kExitSuccess : kExitInputError;
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      app.exit(error);
+      return kExitSuccess;
+    }
+    std::cerr << usageMessage(app, error);
+    return kExitInputError;
   }
   runOptions.commandLine = commandText(argc, argv);
   if (*run) return runCommand(runOptions, std::cout, std::cerr);
   if (*plot) return plotCommand(plotFolder, plotFormats, runOptions.commandLine);
   if (*scan) return scanCommand(scanOptions, std::cout, std::cerr);
   if (*merge) return mergeCommand(mergeFolders, mergeOutput, std::cerr);
+  if (*materials) return materialsCommand();
   return initCommand(initPath, initForce);
 }

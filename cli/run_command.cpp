@@ -116,7 +116,7 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
   const std::unique_ptr<FolderClaim> claim = std::get<std::unique_ptr<FolderClaim>>(std::move(claimed));
 
   const CaseRun run = [&] {
-    ProgressBar bar(err, inputs.target.thickness * 1000.0f, !options.quiet && ::isatty(STDERR_FILENO) == 1);
+    ProgressBar bar(err, totalThickness(inputs) * 1000.0f, !options.quiet && ::isatty(STDERR_FILENO) == 1);
     settings.progress = [&bar](float thickness) { bar.show(thickness); };
     return calculateCase(inputs, settings);
   }();
@@ -124,7 +124,10 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
     claim->recordFiles();
     return stopped(err, run, settings.folder);
   }
-  for (const std::string& warning : run.summary->warnings) err << "korvel run: warning: " << warning << "\n";
+  // The console summary carries the warnings; without it they go to standard error.
+  if (options.quiet) {
+    for (const std::string& warning : run.summary->warnings) err << "korvel run: warning: " << warning << "\n";
+  }
   if (!options.plotFormats.empty()) {
     const char* path = std::getenv("PATH");
     const PlotOutcome plots = drawPlots(settings.folder, plotRequest(options.plotFormats), path ? path : "");

@@ -22,10 +22,14 @@ struct RunOptions {
   bool force = false;                    // write into a folder that holds files korvel did not write
   std::string commandLine;               // the whole command, for the output folder's lock
   // The case's inputs as options; optionSettings turns them into settings.
-  std::optional<std::string> projectile, target;  // element symbol or atomic number
+  std::optional<std::string> projectile;  // element symbol or atomic number
+  std::optional<std::string> target;      // element, formula or material
   std::optional<int32_t> charge;
-  std::optional<float> projectileMass, energy, targetMass, density, thickness;
-  std::optional<float> minStep, maxStep, relative, absolute;
+  std::optional<float> projectileMass, energy, targetMass, density;
+  std::optional<std::string> thickness, minStep, maxStep;  // a number, or a number with its unit
+  std::optional<std::string> pressure;                     // with its unit
+  std::optional<double> temperature;                       // K
+  std::optional<float> relative, absolute;
   std::vector<float> stoppingPoints;  // E1 S1 E2 S2
   std::optional<std::string> stoppingTable;
   std::vector<std::string> scales;  // "ENTRY NAME=FACTOR"
@@ -44,5 +48,7 @@ void refuseEmptyValues(CLI::App& app);
 const CLI::Validator& finiteNumber();
 
 // The case settings that the parsed options give, each named by its option. Invalid input for
-// a scale that is not "ENTRY NAME=FACTOR" with a known entry, and for a number that is not finite.
+// a scale that is not "ENTRY NAME=FACTOR" with a known entry, for a number that is not finite,
+// and for a thickness, step or pressure whose unit is not one the option takes.
+Outcome<QuantityValue> optionQuantity(const std::string& text, const QuantityKey& key, const std::string& name);
 Outcome<CaseSettings> optionSettings(const RunOptions& options);

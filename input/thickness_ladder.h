@@ -9,6 +9,10 @@ float thicknessStep(float X, float minStep, float maxStep);
 // The next output thickness after X, clamped to tmax.
 float nextThickness(float X, float minStep, float maxStep, float tmax);
 
+// The first output thickness beyond X on the ladder that starts at minStep, X finite: where the
+// ladder of a target goes on after a layer boundary at X.
+float ladderThicknessAfter(float X, float minStep, float maxStep);
+
 // The steps of the standard ladder: those of the shipped parameter file (µg/cm²).
 inline constexpr float kStandardMinStep = 1.0f;
 inline constexpr float kStandardMaxStep = 1000.0f;

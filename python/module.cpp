@@ -121,7 +121,8 @@ void writeFolder(const RunResult& result, const std::filesystem::path& folder) {
   if (!std::filesystem::is_directory(folder)) {
     throw KorvelFailure{kExitFileError, folder.string() + ": the output folder cannot be made"};
   }
-  std::optional<Problem> problem = writeRunTables(folder, ZP(result), result.run.rows, result.run.refreshes);
+  std::optional<Problem> problem = writeRunTables(folder, ZP(result), result.inputs.layers.size() > 1, result.run.rows,
+                                                result.run.refreshes);
   if (!problem && result.run.summary)
     problem = writeWholeFile(folder / "summary.json", summaryJson(*result.run.summary));
   if (problem) throw KorvelFailure{kExitFileError, problem->message};

@@ -312,9 +312,9 @@ class Scan:
 # ---- Functions ----
 
 def run(projectile: Union[str, int, None] = None, charge: Optional[int] = None, energy: Optional[float] = None,
-        target: Union[str, int, None] = None, thickness: Optional[float] = None, *,
+        target: Union[str, int, None] = None, thickness: Union[float, str, None] = None, *,
         case: Optional[PathLike] = None, mass: Optional[float] = None, density: Optional[float] = None,
-        target_mass: Optional[float] = None,
+        target_mass: Optional[float] = None, pressure: Optional[str] = None, temperature: Optional[float] = None,
         steps: Union[Mapping[str, float], Sequence[float], None] = None,
         tolerance: Union[Mapping[str, float], Sequence[float], None] = None,
         stopping: Union[PathLike, Sequence[Sequence[float]], None] = None,
@@ -326,12 +326,14 @@ def run(projectile: Union[str, int, None] = None, charge: Optional[int] = None, 
     The case is given by keywords, by a case file ``case="kr26.toml"``, or both (the keywords
     win over the file, as options win on the command line):
 
-    projectile, target : element symbol ("Kr") or atomic number
+    projectile : element symbol ("Kr") or atomic number
+    target : element symbol or atomic number, formula ("CH2") or material ("mylar")
     charge : incident charge state, at most 28 electrons
     energy : incident energy, MeV/u
-    thickness : target thickness, mg/cm²
+    thickness : target thickness, mg/cm², or a text with its unit ("88 um", "20000 ug/cm2")
     mass, target_mass : masses in u (default: most abundant isotope, standard atomic weight)
-    density : target density, g/cm³ (default: the element's solid density; needed for gases)
+    density : target density, g/cm³ (default: the element's or material's)
+    pressure, temperature : a gas target's pressure with its unit ("1 bar") and temperature in K
     steps : {"min": 1, "max": 1000} or (min, max), thickness steps in µg/cm²
     tolerance : {"relative": 1e-4, "absolute": 1e-7} or (relative, absolute)
     stopping : [[E1, S1], [E2, S2]] (MeV/u, MeV/(mg/cm²)), or the path of a stopping-power table
@@ -352,6 +354,7 @@ def run(projectile: Union[str, int, None] = None, charge: Optional[int] = None, 
 def scan(projectile: Union[str, int, None] = None, charge: Any = None, energy: Any = None,
          target: Any = None, thickness: Any = None, *, case: Optional[PathLike] = None,
          mass: Optional[float] = None, density: Optional[float] = None, target_mass: Optional[float] = None,
+         pressure: Optional[str] = None, temperature: Optional[float] = None,
          steps: Union[Mapping[str, float], Sequence[float], None] = None,
          tolerance: Union[Mapping[str, float], Sequence[float], None] = None,
          stopping: Union[PathLike, Sequence[Sequence[float]], None] = None,
@@ -441,7 +444,7 @@ def stopping(projectile: Union[str, int], energy: Any, target: Union[str, int, M
 # ---- Helpers ----
 
 _CASE_KEYWORDS = ("projectile", "charge", "energy", "mass", "target", "thickness", "density", "target_mass",
-                  "steps", "tolerance", "stopping", "cross_sections")
+                  "pressure", "temperature", "steps", "tolerance", "stopping", "cross_sections")
 
 
 def _keywords(given: dict, unknown: dict) -> dict:

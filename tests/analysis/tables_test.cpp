@@ -17,7 +17,7 @@ class Tables : public ProgramFolder {
 // shortest digits are easy to get wrong.
 TEST_F(Tables, WriteOneHeaderLineAndTheShortestDigitsOfEveryFloat) {
   RunTables tables;
-  ASSERT_EQ(tables.open(folder_, 3), std::nullopt);
+  ASSERT_EQ(tables.open(folder_, 3, false), std::nullopt);
   ThicknessRow first = rowWith(3, 0.1f, {{3, 10.0f}, {2, 60.0f}, {1, 30.0f}});
   first.QmIn = 1.75f;
   first.QmOut = 1.8f;
@@ -72,7 +72,7 @@ TEST_F(Tables, WriteOneHeaderLineAndTheShortestDigitsOfEveryFloat) {
 // A heavy projectile has 29 charge columns, from ZP down to ZP − 28.
 TEST_F(Tables, FractionColumnsGoFromZPDownTo28Electrons) {
   RunTables tables;
-  ASSERT_EQ(tables.open(folder_, 92), std::nullopt);
+  ASSERT_EQ(tables.open(folder_, 92, false), std::nullopt);
   ASSERT_EQ(tables.complete(), std::nullopt);
   std::string expected = "thickness_ug_cm2,energy_MeV_u";
   for (int q = 92; q >= 64; --q) {
@@ -83,7 +83,7 @@ TEST_F(Tables, FractionColumnsGoFromZPDownTo28Electrons) {
 
 TEST_F(Tables, AFolderThatIsNotThereIsAFileProblem) {
   RunTables tables;
-  const auto problem = tables.open(folder_ / "missing", 3);
+  const auto problem = tables.open(folder_ / "missing", 3, false);
   ASSERT_TRUE(problem.has_value());
   EXPECT_EQ(problem->kind, ProblemKind::kFileProblem);
   EXPECT_EQ(problem->message, (folder_ / "missing" / "fractions.csv.incomplete").string() + ": cannot be written");

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "case/case_file.h"
 #include "cli/case_template.h"
 #include "case/elements.h"
 #include "input/parameter_file.h"
+#include "tests/support/element_target.h"
 #include "tests/support/outcome.h"
 #include "tests/support/program_folder.h"
 
@@ -43,7 +45,7 @@ CaseInputs inputsOf(const CaseSettings& settings) { return valueOf(resolveCase(s
 CaseInputs minimalInputs() {
   CaseInputs inputs;
   inputs.projectile = {36, 26, static_cast<float>(elementByZ(36)->isotopeMass), 20.0f};
-  inputs.target = {6, 12.011f, 2.26f, 5.0f};
+  inputs.layers = {elementTarget(6, 12.011f, 2.26f, 5.0f)};
   return inputs;
 }
 
@@ -72,7 +74,7 @@ TEST(CaseFile, TakesEveryKey) {
       "[cross_sections]\n\"1s IONIZATION\" = 1.2\n\"3p -> 3d excitation\" = 0\n"
       "[output]\nclassic = true\nfull_report = false\n"));
   EXPECT_EQ(inputs.projectile, (ProjectileInputs{54, 40, 131.29f, 50.0f}));
-  EXPECT_EQ(inputs.target, (TargetInputs{10, 20.18f, 0.9f, 0.25f}));
+  EXPECT_EQ(inputs.layers, (std::vector<TargetInputs>{elementTarget(10, 20.18f, 0.9f, 0.25f)}));
   EXPECT_EQ(inputs.minStep, 0.5f);
   EXPECT_EQ(inputs.maxStep, 200.0f);
   EXPECT_EQ(inputs.erel, 1e-5f);
@@ -101,9 +103,18 @@ TEST(CaseFile, TheTemplateHoldsEveryKeyAndReadsAsTheShippedCaseWithItsDefaults) 
   EXPECT_EQ(inputsOf(settingsOf(text)), minimalInputs());
   for (const char* key : {"element", "z = 36", "charge", "mass", "energy", "density", "thickness", "min", "max",
                           "relative", "absolute", "points", "table", "\"3p -> 3d excitation\" = 1.0", "classic",
-                          "full_report"}) {
+                          "full_report", "# [scan]"}) {
     EXPECT_NE(text.find(key), std::string::npos) << key;
   }
+  // The scan's axes close the template, commented out; uncommented they read as a scan.
+  std::istringstream lines(text.substr(text.find("# [scan]")));
+  std::string scan;
+  for (std::string line; std::getline(lines, line);) scan += line.substr(2) + "\n";
+  const CaseSettings axes = settingsOf(scan);
+  ASSERT_TRUE(axes.scan.energy && axes.scan.target && axes.scan.charge && axes.scan.thickness) << scan;
+  EXPECT_EQ(axes.scan.energy->value, "10,20,50");
+  EXPECT_EQ(axes.scan.target->value, "C,Al,Au");
+  EXPECT_EQ(axes.scan.charge->value, "24:28");
 }
 
 // An option replaces the file's value; naming another element drops the file's mass and
@@ -115,14 +126,14 @@ TEST(CaseFile, OptionsOverrideTheFile) {
   sameTarget.energy = Given<float>{30.0f, "--energy"};
   CaseInputs expected = minimalInputs();
   expected.projectile.energy = 30.0f;
-  expected.target.mass = 12.0f;
-  expected.target.density = 3.5f;
+  expected.layers[0].mass = 12.0f;
+  expected.layers[0].density = 3.5f;
   EXPECT_EQ(inputsOf(withOverrides(file, sameTarget)), expected);
 
   CaseSettings otherTarget;
   otherTarget.target.z = Given<int32_t>{79, "--target"};
   expected = minimalInputs();
-  expected.target = {79, 196.97f, 19.32f, 5.0f};
+  expected.layers = {elementTarget(79, 196.97f, 19.32f, 5.0f)};
   EXPECT_EQ(inputsOf(withOverrides(file, otherTarget)), expected);
 }
 
@@ -176,12 +187,20 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
   const ProblemCase cases[] = {
       {"unknown section", m + "[beam]\nenergy = 3\n", ProblemKind::kInvalidInput,
        "case.toml:8:2: beam: found a section or key that a case does not have; accepted: the sections "
-       "[projectile], [target], [steps], [tolerance], [stopping], [cross_sections], [output], [scan]"},
+       "[projectile], [target] or [[layer]], [steps], [tolerance], [stopping], [cross_sections], [output], [scan]"},
       {"unknown key", "[projectile]\nenergie = 20\n", ProblemKind::kInvalidInput,
-       "case.toml:2:1: projectile.energie: found a key that [projectile] does not have; accepted: the keys "
-       "element, z, charge, mass, energy"},
+       "case.toml:2:1: projectile.energie: found a key that [projectile] does not have (did you mean energy?); "
+       "accepted: the keys element, z, charge, mass, energy"},
+      {"misspelt section", m + "[targt]\nthickness = 3\n", ProblemKind::kInvalidInput,
+       "case.toml:8:2: targt: found a section or key that a case does not have (did you mean target?); accepted: the "
+       "sections [projectile], [target] or [[layer]], [steps], [tolerance], [stopping], [cross_sections], [output], "
+       "[scan]"},
+      {"misspelt cross section", m + "[cross_sections]\n\"1s ionisation\" = 2\n", ProblemKind::kInvalidInput,
+       "case.toml:9:1: cross_sections.\"1s ionisation\": found a name that is not a reference entry (did you mean "
+       "\"1s Ionization\"?); accepted: the 38 entry names of the input review, such as \"1s Ionization\" or \"2p -> "
+       "3d excitation\""},
       {"section as a value", "steps = 3\n" + m, ProblemKind::kInvalidInput,
-       "case.toml:1:1: steps: found 3; accepted: the sections [projectile], [target], [steps], [tolerance], "
+       "case.toml:1:1: steps: found 3; accepted: the sections [projectile], [target] or [[layer]], [steps], [tolerance], "
        "[stopping], [cross_sections], [output], [scan]"},
       {"text for a number", "[projectile]\nenergy = \"20\"\n", ProblemKind::kInvalidInput,
        "case.toml:2:10: projectile.energy: found the text \"20\"; accepted: the incident energy in MeV/u, a number"},
@@ -190,7 +209,7 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
       {"number for a boolean", m + "[output]\nclassic = 1\n", ProblemKind::kInvalidInput,
        "case.toml:9:11: output.classic: found 1; accepted: true or false"},
       {"infinite number", m + "[steps]\nmax = inf\n", ProblemKind::kInvalidInput,
-       "case.toml:9:7: steps.max: found inf; accepted: the largest thickness step in µg/cm², a number"},
+       "case.toml:9:7: steps.max: found inf; accepted: a number in µg/cm², or a text of a number and one of the units mg/cm2, ug/cm2, g/cm2"},
       {"one stopping point", m + "[stopping]\npoints = [[1, 2]]\n", ProblemKind::kInvalidInput,
        "case.toml:9:10: stopping.points: found an array of 1 values; accepted: two points [[E1, S1], [E2, S2]], "
        "energies in MeV/u and stopping powers in MeV/(mg/cm²)"},
@@ -225,9 +244,9 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
       {"minimum step above the maximum", m + "[steps]\nmin = 20\nmax = 10\n", ProblemKind::kInvalidInput,
        "case.toml:9:7: steps.min: found a minimum step of 20 above the maximum step of 10 µg/cm²; accepted: a "
        "minimum step at most the maximum step"},
-      {"minimum step above the target", m + "[steps]\nmin = 6000\nmax = 6000\n", ProblemKind::kInvalidInput,
-       "case.toml:9:7: steps.min: found a minimum step of 6000 µg/cm² in a target of 5000 µg/cm²; accepted: a minimum "
-       "step at most the target thickness (the first output thickness is the minimum step)"},
+      {"minimum step above the target", m + "[steps]\nmin = 6000\nmax = 6000\n", ProblemKind::kRefusedByModel,
+       "case.toml:7:13: target.thickness: found 5000 µg/cm²; accepted: a thickness of at least the smallest step, "
+       "6000 µg/cm²: the first output thickness lies one smallest step into the target"},
       {"a ladder of too many steps", m + "[steps]\nmin = 1e-5\nmax = 1e-5\n", ProblemKind::kRefusedByModel,
        "case.toml: the calculation refuses it: maximum step (µg/cm²) = 1.000000E-05 : the run would take more than "
        "1000000 steps to the maximum thickness; it must be at least 5.200000E-03"},
@@ -241,13 +260,15 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "projectile.z"},
       {"no charge", "[projectile]\nelement = \"Kr\"\nenergy = 20\n[target]\nelement = \"C\"\nthickness = 5\n",
        ProblemKind::kInvalidInput,
-       "case.toml: projectile.charge: found nothing; accepted: the incident charge, a whole number from 8 to 36"},
+       "case.toml: projectile.charge: found nothing; accepted: the incident charge, a whole number from 8 to 36 (the "
+       "model follows at most 28 electrons)"},
       {"no density of a gas", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n[target]\nelement = "
        "\"Ne\"\nthickness = 5\n", ProblemKind::kInvalidInput,
        "case.toml: target.density: found nothing; accepted: the density in g/cm³ (the element table has none for Neon)"},
       {"no thickness", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n[target]\nelement = \"C\"\n",
        ProblemKind::kInvalidInput,
-       "case.toml: target.thickness: found nothing; accepted: the target thickness in mg/cm², above 0 and at most 1e+04"},
+       "case.toml: target.thickness: found nothing; accepted: the target thickness in mg/cm², above 0 and at most "
+       "1e+04, or with its unit (\"20 mg/cm2\", \"88 um\")"},
       {"atomic number above uranium", "[projectile]\nz = 93\n", ProblemKind::kRefusedByModel,
        "case.toml:2:5: projectile.z: found 93; accepted: an atomic number from 1 to 92"},
       {"more than 28 electrons", "[projectile]\nelement = \"Kr\"\ncharge = 5\nenergy = 20\n",
@@ -255,7 +276,10 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "case.toml:3:10: projectile.charge: found 5, which leaves 31 electrons on Kr; accepted: a charge from 8 to 36 "
        "(the model follows at most 28 electrons)"},
       {"charge above Z", "[projectile]\nelement = \"C\"\ncharge = 7\n", ProblemKind::kRefusedByModel,
-       "case.toml:3:10: projectile.charge: found 7; accepted: a charge from 0 to the projectile's atomic number 6"},
+       "case.toml:3:10: projectile.charge: found 7; accepted: a charge from 0 to 6"},
+      {"charge above Z of a heavy projectile", "[projectile]\nelement = \"Kr\"\ncharge = 40\n", ProblemKind::kRefusedByModel,
+       "case.toml:3:10: projectile.charge: found 40; accepted: a charge from 8 to 36 (the model follows at most 28 "
+       "electrons)"},
       {"energy too low", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 0.005\n", ProblemKind::kRefusedByModel,
        "case.toml:4:10: projectile.energy: found 0.005; accepted: an energy of 0.01 MeV/u (the lowest the "
        "cross-section models take) to 1e+05 MeV/u (above it the single-precision kinematics lose their digits)"},

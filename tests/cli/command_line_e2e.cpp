@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/cli/command_line_fixture.h"
 
 namespace {
@@ -53,7 +55,8 @@ TEST_P(GoldenTables, MatchBlessedFiles) {
 }
 
 // Krypton on carbon as shipped, with the best thickness of 34+; xenon on carbon slowing down
-// along a stopping table, with a doubled 2p capture.
+// along a stopping table, with a doubled 2p capture; argon through a Mylar foil on a gold
+// backing, a stack of a material and an element with its layer column and per-layer summary.
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, GoldenTables,
     testing::Values(GoldenCase{"krypton_on_carbon",
@@ -64,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
                                "[projectile]\nelement = \"Xe\"\ncharge = 40\nenergy = 50\n"
                                "[target]\nelement = \"C\"\nthickness = 2\n[stopping]\ntable = \"stopping.dat\"\n"
                                "[cross_sections]\n\"2p capture (MEC)\" = 2.0\n",
-                               "--equilibrium-tolerance 2"}),
+                               "--equilibrium-tolerance 2"},
+                    GoldenCase{"argon_through_mylar_on_gold",
+                               "[projectile]\nelement = \"Ar\"\ncharge = 10\nenergy = 10\n"
+                               "[[layer]]\nmaterial = \"mylar\"\nthickness = \"1 um\"\n"
+                               "[[layer]]\nelement = \"Au\"\nthickness = \"200 ug/cm2\"\n",
+                               "--best 16"}),
     [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CommandLine, TheClassicProgramAndTheCommandLineGiveTheSameFractions) {
@@ -125,6 +133,38 @@ TEST_F(CommandLine, EachClassOfFailureHasItsMessageAndExitStatus) {
   }
 }
 
+// What a new user mistypes: the message names the option or key, what was found, what is
+// accepted (one charge range, the one that is accepted) and the nearest name.
+TEST_F(CommandLine, MistakesAreAnsweredInKorvelsWordsWithTheNearestName) {
+  writeBytes(folder_ / "typo.toml", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergie = 20\n");
+  const std::string kr = "run -q --projectile Kr --energy 20 --target C --thickness 0.1 ";
+  const std::pair<std::string, std::string> cases[] = {
+      {"run --energi 20", "korvel run: unknown option --energi (did you mean --energy?)\n"
+                          "korvel run --help lists the options\n"},
+      {"scan --jobz 2", "korvel scan: unknown option --jobz (did you mean --jobs?)\n"
+                        "korvel scan --help lists the options\n"},
+      {"rnu case.toml", "korvel: unknown command rnu (did you mean run?)\nkorvel --help lists the options\n"},
+      {"run --energy 20MeV", "korvel run: --energy: found \"20MeV\"; accepted: the incident energy in MeV/u, a number "
+                             "such as 20 or 11.4\nkorvel run --help lists the options\n"},
+      {"run --charge 1.5", "korvel run: --charge: found \"1.5\"; accepted: the incident charge, a whole number\n"
+                           "korvel run --help lists the options\n"},
+      {kr + "--charge 40", "korvel run: --charge: found 40; accepted: a charge from 8 to 36 (the model follows at "
+                           "most 28 electrons)\n"},
+      {kr + "--charge 7", "korvel run: --charge: found 7, which leaves 29 electrons on Kr; accepted: a charge from 8 "
+                          "to 36 (the model follows at most 28 electrons)\n"},
+      {"run typo.toml", "korvel run: typo.toml:4:1: projectile.energie: found a key that [projectile] does not have "
+                        "(did you mean energy?); accepted: the keys element, z, charge, mass, energy\n"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const Result result = korvel(arguments);
+    EXPECT_NE(result.status, 0) << arguments;
+    EXPECT_EQ(result.err, message) << arguments;
+  }
+  const Result thickness = korvel("run --thickness 20ug");
+  EXPECT_EQ(thickness.err.rfind("korvel run: --thickness: found \"20ug\"; accepted: a number in mg/cm²", 0), 0u)
+      << thickness.err;
+}
+
 TEST_F(CommandLine, HelpAndVersionAnswerWithoutCalculating) {
   for (const char* arguments : {"--help", "run --help", "--version"}) {
     const Result result = korvel(arguments);
@@ -162,6 +202,26 @@ TEST_F(CommandLine, PicturesAreDrawnWithTheRunOrAgainFromTheFolder) {
   const Result empty = korvel("plot empty");
   EXPECT_EQ(empty.status, 5);
   EXPECT_NE(empty.err.find("korvel plot: "), std::string::npos);
+}
+
+// A stack's pictures mark its boundary; the material table is listed.
+TEST_F(CommandLine, AStacksPicturesMarkItsBoundariesAndTheMaterialsAreListed) {
+  const Result materials = korvel("materials");
+  EXPECT_EQ(materials.status, 0);
+  for (const char* line : {"\nmylar ", "C10H8O4", "\nhavar ", "\nair ", "gas"}) {
+    EXPECT_NE(materials.out.find(line), std::string::npos) << line;
+  }
+  if (std::system("command -v gnuplot > /dev/null 2>&1") != 0) GTEST_SKIP() << "gnuplot is not installed";
+  writeBytes(folder_ / "stack.toml",
+             "[projectile]\nelement = \"Ar\"\ncharge = 10\nenergy = 10\n"
+             "[[layer]]\nformula = \"CH2\"\ndensity = 0.94\nthickness = 0.05\n"
+             "[[layer]]\nelement = \"Au\"\nthickness = 0.05\n");
+  const Result run = korvel("run stack.toml -q -o stack --plot svg");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string script = readBytes(folder_ / "stack/fractions.gp");
+  EXPECT_NE(script.find("through CH2 + Au, 0.1 mg/cm^2"), std::string::npos);
+  EXPECT_NE(script.find("set arrow from 50, graph 0 to 50, graph 1 nohead back lc rgb '#808080'"), std::string::npos);
+  EXPECT_TRUE(fs::exists(folder_ / "stack/configurations.svg"));
 }
 
 namespace {
@@ -228,4 +288,111 @@ TEST_F(CommandLine, AxesThatCannotBeReadAreInvalidInput) {
     EXPECT_EQ(result.status, 2) << arguments;
     EXPECT_NE(result.err.find("korvel scan: "), std::string::npos) << arguments << result.err;
   }
+}
+
+// A new user's scan: the warnings and the empirical band in scan.csv and scan.json beside each
+// point's numbers (the digits of its tables), the pictures with the fixed parameters in their
+// titles, a failed point as a gap with a note, and the pictures again from scan.csv and
+// scan.json alone, as a merged scan has them.
+TEST_F(CommandLine, AScanCarriesWarningsAndTheEmpiricalBandAndItsPicturesNeedOnlyItsTables) {
+  writeBytes(folder_ / "scan.toml", "[projectile]\nelement = \"U\"\ncharge = 70\nenergy = 10\n"
+                                    "[target]\nelement = \"C\"\nthickness = 0.1\n[scan]\nenergy = [0.001, 5, 20]\n");
+  const Result scan = korvel("scan scan.toml -q -o uranium --plot svg");
+  EXPECT_EQ(scan.status, 3) << scan.err;  // 0.001 MeV/u is refused
+  EXPECT_NE(scan.err.find("korvel scan: 2 of 3 points lie outside the model's range; see the warnings column of "),
+            std::string::npos) << scan.err;
+  const auto rows = csvRows(folder_ / "uranium/scan.csv");
+  ASSERT_EQ(rows.size(), 4u);
+  const std::vector<std::string>& header = rows[0];
+  EXPECT_EQ(std::vector<std::string>(header.end() - 4, header.end()),
+            (std::vector<std::string>{"empirical_qmean_lowest", "empirical_qmean_highest", "warnings", "message"}));
+  EXPECT_EQ(rows[2][2], "ok");
+  EXPECT_EQ(rows[2][header.size() - 2].rfind("\"ZP/v = 6.51 at 5.000 MeV/u exceeds 2; ", 0), 0u) << rows[2][header.size() - 2];
+  EXPECT_EQ(rows[2][header.size() - 4], "59.76625");  // Schiwietz-Grande for solids, as a float
+  // qmean_out is the last row's of the point's fractions.csv, digit for digit.
+  const auto point = csvRows(folder_ / "uranium/E5/fractions.csv");
+  EXPECT_EQ(rows[2][4], point.back()[point.front().size() - 2]);
+  const auto json = nlohmann::json::parse(readBytes(folder_ / "uranium/scan.json"));
+  const auto summary = nlohmann::json::parse(readBytes(folder_ / "uranium/E5/summary.json"));
+  EXPECT_EQ(json["points"][1]["warnings"], summary["warnings"]);
+  EXPECT_EQ(json["points"][1]["empirical"], summary["empirical"]);
+
+  const std::string script = readBytes(folder_ / "uranium/scan_qmean.gp");
+  EXPECT_NE(script.find("set title 'U^{70+} through C, 0.1 mg/cm^2: mean charge after the target'"), std::string::npos);
+  EXPECT_NE(script.find("'1 of 3 points failed: gaps in the curves"), std::string::npos);
+  EXPECT_NE(script.find("'2 of 3 points lie outside the model''s range: ringed"), std::string::npos);
+
+  fs::create_directory(folder_ / "tables");
+  for (const char* name : {"scan.csv", "scan.json"}) fs::copy_file(folder_ / "uranium" / name, folder_ / "tables" / name);
+  const Result plot = korvel("plot tables --format svg");
+  EXPECT_EQ(readBytes(folder_ / "tables/scan_qmean.gp"), script);
+  if (std::system("command -v gnuplot > /dev/null 2>&1") != 0) GTEST_SKIP() << "gnuplot is not installed";
+  EXPECT_EQ(plot.status, 0) << plot.err;
+  EXPECT_TRUE(fs::exists(folder_ / "tables/scan_qmean.svg"));
+}
+
+// U64+ at 11.4 MeV/u, far below the equilibrium of the fits and slow for its charge: the
+// warnings stand in the console summary between the distribution and the answers, in
+// summary.json and under every picture; README's Xe26+ example, which starts with 28 electrons
+// and loses them at once, has no 28-electron warning.
+TEST_F(CommandLine, ARunOutsideTheModelsRangeSaysSoWhereverItsResultsAreRead) {
+  const Result uranium = korvel("run -o u --projectile U --charge 64 --energy 11.4 --target C --thickness 1 --plot svg");
+  ASSERT_EQ(uranium.status, 0) << uranium.err;
+  const std::string& text = uranium.out;
+  const size_t empirical = text.find("Empirical equilibrium mean charge at 11.400 MeV/u: 70.76 to 73.49\n");
+  const size_t warning = text.find("Warning: ZP/v = 4.33 at 11.400 MeV/u exceeds 2: ");
+  const size_t band = text.find("Warning: the model's mean charge after the target 82.44 (still on its way to "
+                                "equilibrium) lies 8.96 above the empirical band 70.76 to 73.49 at 11.400 MeV/u: trust "
+                                "the empirical formulas here");
+  const size_t answers = text.find("Equilibrium: ");
+  EXPECT_LT(text.find("Mean charge 82.44"), empirical) << text;
+  EXPECT_LT(empirical, warning) << text;
+  EXPECT_LT(warning, band) << text;
+  EXPECT_LT(band, answers) << text;
+  EXPECT_EQ(uranium.err, "") << "the summary carries the warnings";
+  const auto summary = nlohmann::json::parse(readBytes(folder_ / "u/summary.json"));
+  EXPECT_EQ(summary["warnings"].size(), 3u) << summary["warnings"].dump();
+  for (const char* picture : {"fractions.gp", "mean_charge.gp", "configurations.gp"}) {
+    EXPECT_NE(readBytes(folder_ / "u" / picture).find("set label '  ZP/v = 4.33 at 11.400 MeV/u exceeds 2'"),
+              std::string::npos) << picture;
+  }
+  const Result quiet = korvel("run -q -o u-quiet --projectile U --charge 64 --energy 11.4 --target C --thickness 1");
+  EXPECT_EQ(quiet.err.rfind("korvel run: warning: ZP/v = 4.33", 0), 0u) << quiet.err;
+
+  const Result xenon = korvel("run -o xe --projectile Xe --charge 26 --energy 50 --target C --thickness 5");
+  ASSERT_EQ(xenon.status, 0) << xenon.err;
+  EXPECT_EQ(xenon.out.find("Warning"), std::string::npos) << xenon.out;
+}
+
+// README's quick start after `cmake --install` under a prefix of the user's: the installed korvel
+// runs the installed example case, and the classic program the installed parameter file.
+TEST_F(CommandLine, TheInstalledProgramsRunTheQuickStart) {
+  const std::string install = "cmake --install '" KORVEL_BINARY_DIR "' --prefix '" + (folder_ / "prefix").string() +
+                              "' > install.log 2>&1";
+  ASSERT_EQ(std::system(("cd '" + folder_.string() + "' && " + install).c_str()), 0) << readBytes(folder_ / "install.log");
+  const std::string prefix = (folder_ / "prefix").string();
+  const std::string run = "cd '" + folder_.string() + "' && PATH='" + prefix + "/bin':\"$PATH\" korvel run '" + prefix +
+                          "/share/korvel/examples/kr26.toml' --best 34 > out 2> err";
+  ASSERT_EQ(std::system(run.c_str()), 0) << readBytes(folder_ / "err");
+  EXPECT_NE(readBytes(folder_ / "out").find("Best thickness for 34+: 420 µg/cm² (76.17 %)\n"), std::string::npos)
+      << readBytes(folder_ / "out");
+  fs::create_directory(folder_ / "run");
+  fs::copy_file(folder_ / "prefix/share/korvel/ruziri.dat", folder_ / "run/ruziri.dat");
+  const std::string classic = "cd '" + (folder_ / "run").string() + "' && '" + prefix + "/bin/korvel' < /dev/null > out";
+  EXPECT_EQ(std::system(classic.c_str()), 0);
+  EXPECT_TRUE(fs::exists(folder_ / "run/KOR06.PRN"));
+}
+
+// --best on the console: a maximum at the exit says a thicker target gives more, a charge state
+// that never reaches 1 % says so.
+TEST_F(CommandLine, TheBestThicknessSaysWhenTheTargetEndsTooSoonOrTheStateNeverMatters) {
+  const std::string kr = "run -o kr --projectile Kr --charge 26 --energy 20 --target C --thickness 0.1 --best ";
+  const Result rising = korvel(kr + "34");
+  ASSERT_EQ(rising.status, 0) << rising.err;
+  EXPECT_NE(rising.out.find("Best thickness for 34+: 100 µg/cm² ("), std::string::npos) << rising.out;
+  EXPECT_NE(rising.out.find("%); still rising at the exit: a thicker target gives more\n"), std::string::npos)
+      << rising.out;
+  const Result never = korvel(kr + "20");
+  ASSERT_EQ(never.status, 0) << never.err;
+  EXPECT_NE(never.out.find("%); 20+ never exceeds 1 % in this run\n"), std::string::npos) << never.out;
 }

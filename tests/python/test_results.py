@@ -68,7 +68,8 @@ def test_scan_table_is_that_of_korvel_scan():
     scan = korvel.scan("Kr", charge=[30, 7], energy=20, target="C", thickness=[0.5, 1], best=34, jobs=2)
     assert list(scan.table) == ["point", "charge", "thickness_mg_cm2", "status", "final_energy_MeV_u", "qmean_out",
                                 "width", "equilibrium_ug_cm2", "dominant_charge", "dominant_fraction",
-                                "best_thickness_ug_cm2", "best_fraction", "message"]
+                                "best_thickness_ug_cm2", "best_fraction", "empirical_qmean_lowest",
+                                "empirical_qmean_highest", "warnings", "message"]
     assert scan.table["status"] == ["ok", "ok", "refused", "refused"]
     assert scan.runs[2] is None and "charge= (scan)" in scan.points[2]["message"]
     assert [(p["charge"], p["thickness_mg_cm2"], p["exit_status"]) for p in scan.points] == [
