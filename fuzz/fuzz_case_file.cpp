@@ -9,6 +9,7 @@
 
 #include "case/case.h"
 #include "case/case_file.h"
+#include "fuzz/case_ranges.h"
 
 namespace {
 
@@ -41,16 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CaseSettings settings = std::get<CaseSettings>(std::move(parsed));
   // A table path of the file would be opened; the reader of tables is not this harness's.
   settings.stoppingTable.reset();
+  settings.target.stoppingTable.reset();
+  for (TargetSettings& layer : settings.layers) layer.stoppingTable.reset();
   const Outcome<CaseInputs> resolved = resolveCase(settings);
   if (const Problem* problem = std::get_if<Problem>(&resolved)) {
     checkProblem(*problem);
     return 0;
   }
   const CaseInputs& inputs = std::get<CaseInputs>(resolved);
-  const bool inRanges = inputs.projectile.energy >= 0.01f && inputs.projectile.energy <= kHighestEnergy &&
-                        inputs.target.thickness > 0.0f && inputs.target.thickness <= kHighestThickness &&
-                        inputs.minStep > 0.0f && inputs.minStep <= inputs.maxStep &&
-                        inputs.erel <= kHighestCaseRelative && inputs.erabs >= 0.0f && inputs.erabs <= kHighestCaseAbsolute;
-  if (!inRanges) std::abort();
+  if (!inAcceptedRanges(inputs)) std::abort();
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "case/case.h"
 #include "cli/run_options.h"
+#include "fuzz/case_ranges.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -43,15 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CaseSettings settings = std::get<CaseSettings>(std::move(given));
   // A table would be read from the named path; the options' parsing is what is fuzzed here.
   settings.stoppingTable.reset();
+  settings.target.stoppingTable.reset();
+  for (TargetSettings& layer : settings.layers) layer.stoppingTable.reset();
   const Outcome<CaseInputs> resolved = resolveCase(settings);
   if (const Problem* problem = std::get_if<Problem>(&resolved)) {
     if (problem->message.empty()) std::abort();
     return 0;
   }
   const CaseInputs& inputs = std::get<CaseInputs>(resolved);
-  if (!(inputs.projectile.energy <= kHighestEnergy && inputs.minStep <= inputs.maxStep &&
-        inputs.target.thickness <= kHighestThickness)) {
-    std::abort();
-  }
+  if (!inAcceptedRanges(inputs)) std::abort();
   return 0;
 }
