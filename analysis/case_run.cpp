@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/tables.h"
+#include "case/stopping_table.h"
 #include "case/strings.h"
 #include "driver/classic_program.h"
 #include "driver/classic_report.h"
@@ -48,8 +49,11 @@ class RunRecorder final : public CalculationObserver {
 
   bool started() override { return !classic_ || classic_->started(); }
 
-  // The layer that the calculation's rows come from next.
-  void beginLayer(int32_t layer) { layer_ = layer; }
+  // The layer that the calculation's rows come from next, and the stopping powers it follows.
+  void beginLayer(int32_t layer, const StoppingInputs& stopping) {
+    layer_ = layer;
+    stopping_ = &stopping;
+  }
 
   bool crossSections(const CrossSectionRecord& record) override {
     RefreshRow row;
@@ -68,6 +72,7 @@ class RunRecorder final : public CalculationObserver {
     row.thickness = record.thickness;
     row.layer = layer_;
     row.energy = record.energy;
+    row.stoppingPower = stopping_->points.empty() ? 0.0f : chordStoppingPower(stopping_->points, record.energy);
     std::copy_n(record.fractions.F.begin(), kElectronCounts, row.fractions.begin());
     row.QmIn = record.QmIn;
     row.QmOut = record.fractions.QmOut;
@@ -108,6 +113,7 @@ class RunRecorder final : public CalculationObserver {
   const std::function<bool()>& interrupt_;
   CalculationObserver* classic_;
   int32_t layer_ = 1;
+  const StoppingInputs* stopping_ = nullptr;
 };
 
 // The classic report of a case into its folder, with the bare projectile's reference cross
@@ -184,7 +190,7 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
       calculation.energy = recorder.rows.back().energy;
       calculation.entrance = recorder.exit;
     }
-    recorder.beginLayer(static_cast<int32_t>(layer + 1));
+    recorder.beginLayer(static_cast<int32_t>(layer + 1), layerStopping(inputs, layer));
     run.outcome = calculate(calculation, services, recorder);
     if (run.outcome.status != CalculationStatus::Completed) break;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "case/builtin_stopping.h"
 #include "case/elements.h"
 #include "case/reference_entries.h"
 #include "case/strings.h"
@@ -22,12 +23,49 @@ Json pointsJson(const std::vector<StoppingPoint>& points) {
   return list;
 }
 
+// The [stopping] keys as used: the model with its charge, or the points or table that replace it.
 Json stoppingJson(const StoppingInputs& stopping) {
   switch (stopping.model) {
+    case StoppingModel::kBuiltin: return {{"model", "builtin"}, {"charge", effectiveChargeName(stopping.charge)}};
     case StoppingModel::kTwoPoints: return {{"points", pointsJson(stopping.points)}};
     case StoppingModel::kTable: return {{"table", stopping.table}, {"points", pointsJson(stopping.points)}};
-    default: return nullptr;
+    case StoppingModel::kOff: break;
   }
+  return {{"model", "off"}};
+}
+
+EnergyLoss energyLoss(const CaseInputs& inputs, const ThicknessRow& exit) {
+  EnergyLoss energy;
+  energy.exit = exit.energy;
+  energy.lost = inputs.projectile.energy - exit.energy;
+  energy.lostPercent = 100.0f * energy.lost / inputs.projectile.energy;
+  energy.range = inputs.stopping.range;
+  return energy;
+}
+
+Json rangeJson(const std::optional<double>& range) {
+  return range ? Json(jsonNumber(static_cast<float>(*range))) : Json(nullptr);
+}
+
+// "Carbon", "mylar", "CH2".
+std::string layerName(const TargetInputs& layer) {
+  return layer.form == TargetForm::kElement ? std::string(elementByZ(layer.elements.front().Z)->name) : layer.name;
+}
+
+// "Energy after the target 13.62 MeV/u: 6.38 MeV/u lost (31.9 %); range in Carbon 49.15 mg/cm²".
+std::string energyText(const RunSummary& summary) {
+  if (summary.inputs.stopping.model == StoppingModel::kOff) {
+    return "Energy loss not followed (stopping model off): the energy stays the incident one\n";
+  }
+  const EnergyLoss& energy = summary.energy;
+  std::string text = "Energy after the target " + fixedText(static_cast<double>(energy.exit), 3) + " MeV/u: " +
+                     fixedText(static_cast<double>(energy.lost), 3) + " MeV/u lost (" +
+                     fixedText(static_cast<double>(energy.lostPercent), 2) + " %)";
+  if (energy.range) {
+    text += "; range in " + layerName(summary.inputs.layers.front()) + " " +
+            significantText(*energy.range, 4) + " mg/cm²";
+  }
+  return text + "\n";
 }
 
 Json exitJson(int32_t ZP, const ThicknessRow& exit, const ChargeMoments& moments) {
@@ -123,23 +161,22 @@ Json targetJson(const TargetInputs& t) {
 // A layer of a stack: its target, with its own stopping when it has one.
 Json layerInputsJson(const TargetInputs& t) {
   Json json = targetJson(t);
-  if (t.stopping.model != StoppingModel::kOff) json["stopping"] = stoppingJson(t.stopping);
+  // A layer's own stopping powers; the built-in model's tables follow the case's [stopping].
+  if (t.stopping.model == StoppingModel::kTwoPoints || t.stopping.model == StoppingModel::kTable) {
+    json["stopping"] = stoppingJson(t.stopping);
+  }
   return json;
 }
 
 // "Carbon", "mylar", "CH2", "mylar + Au" for a stack.
 std::string targetText(const CaseInputs& inputs) {
   std::string text;
-  for (const TargetInputs& layer : inputs.layers) {
-    text += (text.empty() ? "" : " + ") +
-            (layer.form == TargetForm::kElement ? std::string(elementByZ(layer.elements.front().Z)->name) : layer.name);
-  }
+  for (const TargetInputs& layer : inputs.layers) text += (text.empty() ? "" : " + ") + layerName(layer);
   return text;
 }
 
 std::string percentText(float fraction) { return fixedText(static_cast<double>(fraction), 2) + " %"; }
 
-std::string thicknessText(float thickness) { return shortestText(thickness) + " µg/cm²"; }
 
 // What the best thickness does not say by itself: a charge state that never exceeds 1 % in the
 // run, or one whose largest fraction is that of the exit (the last row, so the fraction may still
@@ -157,7 +194,7 @@ std::string bestNote(const RunSummary& summary) {
 
 std::string equilibriumText(const Equilibrium& equilibrium) {
   if (equilibrium.thickness) {
-    return "Equilibrium: reached at " + thicknessText(*equilibrium.thickness) + " (every fraction within " +
+    return "Equilibrium: reached at " + arealDensityText(*equilibrium.thickness) + " (every fraction within " +
            percentagePointsText(equilibrium.tolerance) + " of the exit distribution from there on)\n";
   }
   return "Equilibrium: not reached (" + equilibrium.reason + ")\n";
@@ -255,6 +292,7 @@ Outcome<RunSummary> summarizeRun(const CaseInputs& inputs, const std::vector<Thi
   RunSummary summary;
   summary.inputs = inputs;
   summary.exit = rows.back();
+  summary.energy = energyLoss(inputs, rows.back());
   summary.firstThickness = rows.front().thickness;
   summary.exitMoments = exitMoments(rows.back(), ZP);
   summary.equilibrium = findEquilibrium(rows, tolerance);
@@ -286,7 +324,10 @@ std::string summaryJson(const RunSummary& summary) {
   }
   Json json = {{"version", korvelVersion()},
                {"inputs", inputsJson(summary.inputs)},
-               {"final_energy_MeV_u", jsonNumber(summary.exit.energy)},
+               {"final_energy_MeV_u", jsonNumber(summary.energy.exit)},
+               {"energy_lost_MeV_u", jsonNumber(summary.energy.lost)},
+               {"energy_lost_percent", jsonNumber(summary.energy.lostPercent)},
+               {"range_mg_cm2", rangeJson(summary.energy.range)},
                {"exit", exitJson(summary.inputs.projectile.Z, summary.exit, summary.exitMoments)},
                {"empirical", empiricalJson(summary.empirical)},
                {"equilibrium", equilibriumJson(summary.equilibrium)},
@@ -307,7 +348,7 @@ std::string summaryJson(const RunSummary& summary) {
 
 std::string summaryText(const RunSummary& summary) {
   const int32_t ZP = summary.inputs.projectile.Z;
-  std::string text = "Charge states after " + thicknessText(summary.exit.thickness) + " of " +
+  std::string text = "Charge states after " + arealDensityText(summary.exit.thickness) + " of " +
                      targetText(summary.inputs) + ", at " +
                      fixedText(static_cast<double>(summary.exit.energy), 3) + " MeV/u:\n";
   for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
@@ -318,13 +359,14 @@ std::string summaryText(const RunSummary& summary) {
   }
   text += "Mean charge " + fixedText(summary.exitMoments.mean, 2) + ", width " +
           fixedText(summary.exitMoments.width, 2) + "\n";
+  text += energyText(summary);
   text += empiricalText(summary.empirical);
   for (const std::string& warning : summary.warnings) text += "Warning: " + warning + "\n";
   text += equilibriumText(summary.equilibrium);
   if (summary.best) {
     const std::string note = bestNote(summary);
     text += "Best thickness for " + std::to_string(summary.best->charge) + "+: " +
-            thicknessText(summary.best->thickness) + " (" + percentText(summary.best->fraction) + ")" +
+            arealDensityText(summary.best->thickness) + " (" + percentText(summary.best->fraction) + ")" +
             (note.empty() ? "" : "; " + note) + "\n";
   }
   return text;

@@ -16,6 +16,15 @@
 // The program version that summary.json names.
 const char* korvelVersion();
 
+// The energy of the ions through the target.
+struct EnergyLoss {
+  float exit = 0.0f;         // after the target, MeV/u
+  float lost = 0.0f;         // incident minus exit energy, MeV/u
+  float lostPercent = 0.0f;  // of the incident energy
+  std::optional<double> range;  // the built-in model's CSDA range at the incident energy, mg/cm²
+                                // (in the first layer of a stack)
+};
+
 // What a layer of a stack of several gave, from its rows: the distribution at its exit and the
 // answers within it (the equilibrium is found on its own rows, with the thickness counted from
 // its entrance for the second-half rule; the thicknesses shown are counted from the entrance of
@@ -30,6 +39,7 @@ struct LayerSummary {
 
 struct RunSummary {
   CaseInputs inputs;
+  EnergyLoss energy;
   ThicknessRow exit;  // the last row: the distribution after the whole target
   float firstThickness = 0.0f;  // µg/cm², of the first row
   // The mean charge and width after the target as the last line of fractions.csv gives them:
@@ -56,7 +66,9 @@ std::vector<LayerSummary> layerSummaries(const std::vector<ThicknessRow>& rows, 
                                          std::optional<int32_t> bestCharge);
 
 // The text of summary.json: version, inputs (the case file's sections and keys, defaults filled
-// in), final_energy_MeV_u, exit (thickness_ug_cm2, fractions by charge, qmean, width), empirical
+// in, with the stopping model and its charge), final_energy_MeV_u, energy_lost_MeV_u,
+// energy_lost_percent, range_mg_cm2 (null unless the built-in model gives it; in the first layer
+// of a stack), exit (thickness_ug_cm2, fractions by charge, qmean, width), empirical
 // (energy_MeV_u, target_phase, formulas with name, source, qmean and width or null, band with
 // lowest and highest or null), equilibrium (thickness_ug_cm2 or null, tolerance_pp,
 // settled_from_ug_cm2, reason), charge_states (charge, max_fraction, thickness_ug_cm2), best when
@@ -67,8 +79,8 @@ std::vector<LayerSummary> layerSummaries(const std::vector<ThicknessRow>& rows, 
 std::string summaryJson(const RunSummary& summary);
 
 // The console summary: the exit distribution of the charge states above 1 %, its mean and
-// width, the empirical equilibrium charges beside them, the warnings, the equilibrium and the
-// best thickness when asked for.
+// width, the energy after the target, the energy lost and the range, the empirical equilibrium
+// charges beside them, the warnings, the equilibrium and the best thickness when asked for.
 std::string summaryText(const RunSummary& summary);
 
 // The empirical comparison as summary.json and scan.json give it.

@@ -45,7 +45,7 @@ std::string header(RunTable table, int32_t ZP, bool layered) {
       for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
         line << "q" + std::to_string(q);
       }
-      line << "qmean_in" << "qmean_out" << "width";
+      line << "qmean_in" << "qmean_out" << "width" << "stopping_MeV_per_mg_cm2";
       break;
     case kConfigurationsTable: line.all(kConfigurationColumns); break;
     case kPopulationsTable: line.all(kPopulationColumns); break;
@@ -63,7 +63,7 @@ std::array<std::string, 3> thicknessLines(const ThicknessRow& row, int32_t ZP, b
   for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
     fractions << row.fractions[static_cast<size_t>(ZP - q)];
   }
-  fractions << row.QmIn << row.QmOut << tableWidth(row, ZP);
+  fractions << row.QmIn << row.QmOut << tableWidth(row, ZP) << row.stoppingPower;
   Line configurations;
   configurations << row.thickness << row.energy;
   configurations.all(row.configurations);

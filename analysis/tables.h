@@ -6,7 +6,8 @@
 //
 // fractions.csv: thickness_ug_cm2, energy_MeV_u, one column per charge state from ZP down to
 //   max(0, ZP − 28) named qZP … (percent), qmean_in, qmean_out, width (standard deviation of the
-//   charge after the target);
+//   charge after the target), stopping_MeV_per_mg_cm2 (the stopping power the calculation used at
+//   the row's energy, 0 when the energy loss is not followed);
 // configurations.csv: thickness_ug_cm2, energy_MeV_u, bare, 1s, 2s, 2p, 1s2, 1s2s, 1s2p,
 //   1s2_2s, 1s2_2p, sum (percent; 1s2 is 1s²);
 // populations.csv: thickness_ug_cm2, energy_MeV_u, y1s, y2s, y2p, y3s, y3p, y3d (electrons);

@@ -50,6 +50,11 @@ std::string energyRangeWarning(double incidentEnergy, double lowestEnergy) {
   if (lowestEnergy >= kLowestTrustedEnergy && incidentEnergy <= kHighestTrustedEnergy) {
     return {};
   }
+  if (incidentEnergy >= kLowestTrustedEnergy && incidentEnergy <= kHighestTrustedEnergy) {
+    return "the energy falls to " + fixedText(lowestEnergy, 3) +
+           " MeV/u in the target, below 1 MeV/u: the ion is slower than the target's electrons there, the models "
+           "lose their footing, and the charge states of the thicknesses reached below it are not to be trusted";
+  }
   const double outside = incidentEnergy > kHighestTrustedEnergy ? incidentEnergy : lowestEnergy;
   return "the energy " + fixedText(outside, 3) +
          " MeV/u lies outside 1 to 1000 MeV/u: the model's charge states are to be trusted in that range only";

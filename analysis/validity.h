@@ -17,7 +17,8 @@
 //   footing; above 1000 MeV/u (γ ≈ 2) relativistic effects that the models leave out (the
 //   magnetic interaction, relativistic projectile wave functions) grow. The models take
 //   0.01 MeV/u and more, and their cross sections stay finite up to several GeV/u, but the
-//   range in which their charge states are to be believed is the narrower one.
+//   range in which their charge states are to be believed is the narrower one. An ion that enters
+//   within the range and slows below 1 MeV/u in the target is warned of by its lowest energy.
 #include <string>
 #include <vector>
 

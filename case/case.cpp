@@ -4,6 +4,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "case/builtin_stopping.h"
 #include "case/elements.h"
 #include "case/materials.h"
 #include "case/stopping_table.h"
@@ -490,6 +491,9 @@ class Resolver {
   }
 
   void resolveStopping(CaseInputs& inputs) {
+    if (!onlyOneStoppingSource()) {
+      return;
+    }
     // A stopping line is one material's: a stack's layers each take their own.
     if (inputs.layers.size() > 1 && (settings_.stoppingPoints || settings_.stoppingTable)) {
       const std::string& origin =
@@ -500,10 +504,18 @@ class Resolver {
            "takes its own, stopping = {points = [[E1, S1], [E2, S2]]} or {table = \"FILE\"}");
       return;
     }
-    inputs.stopping = stoppingOf(settings_.stoppingPoints, settings_.stoppingTable, inputs.projectile.energy);
+    if (settings_.stoppingPoints || settings_.stoppingTable) {
+      inputs.stopping = stoppingOf(settings_.stoppingPoints, settings_.stoppingTable, inputs.projectile.energy);
+    } else if (!resolveStoppingModel(inputs.stopping)) {
+      return;
+    }
+    resolveStoppingCharge(inputs.stopping);
     for (size_t i = 0; i < settings_.layers.size() && i < inputs.layers.size(); ++i) {
       const TargetSettings& layer = settings_.layers[i];
       inputs.layers[i].stopping = stoppingOf(layer.stoppingPoints, layer.stoppingTable, inputs.projectile.energy);
+    }
+    if (inputs.stopping.model == StoppingModel::kBuiltin && !problem_) {
+      resolveBuiltinStopping(inputs);
     }
   }
 
@@ -536,6 +548,112 @@ class Resolver {
       }
     }
     return stopping;
+  }
+
+  // The model without points or a table: the built-in one unless switched off.
+  bool resolveStoppingModel(StoppingInputs& stopping) {
+    const Setting<std::string>& model = settings_.stoppingModel;
+    if (!model || equalIgnoringCase(model->value, "builtin")) {
+      stopping.model = StoppingModel::kBuiltin;
+    } else if (equalIgnoringCase(model->value, "off")) {
+      stopping.model = StoppingModel::kOff;
+    } else {
+      fail(ProblemKind::kInvalidInput, model->origin, "\"" + model->value + "\"",
+           "\"builtin\" (the default) or \"off\"");
+      return false;
+    }
+    return true;
+  }
+
+  // Points, a table and a model each say where the stopping powers come from: one of them at most.
+  bool onlyOneStoppingSource() {
+    std::vector<const std::string*> given;
+    for (const std::string* origin :
+         {settings_.stoppingPoints ? &settings_.stoppingPoints->origin : nullptr,
+          settings_.stoppingTable ? &settings_.stoppingTable->origin : nullptr,
+          settings_.stoppingModel ? &settings_.stoppingModel->origin : nullptr}) {
+      if (origin != nullptr) given.push_back(origin);
+    }
+    if (given.size() > 1) {
+      fail(ProblemKind::kInvalidInput, *given[1], "a second source of stopping powers beside " + *given[0],
+           "one of points, table and model (the model is replaced by points or a table)");
+      return false;
+    }
+    return true;
+  }
+
+  void resolveStoppingCharge(StoppingInputs& stopping) {
+    if (!settings_.stoppingCharge) {
+      return;
+    }
+    const Given<std::string>& charge = *settings_.stoppingCharge;
+    if (stopping.model != StoppingModel::kBuiltin) {
+      fail(ProblemKind::kInvalidInput, charge.origin, "a charge of the built-in model where the model does not apply",
+           "stopping.charge only with the built-in model (no points, no table, model not \"off\")");
+    } else if (const std::optional<EffectiveCharge> named = effectiveChargeNamed(charge.value)) {
+      stopping.charge = *named;
+    } else {
+      fail(ProblemKind::kInvalidInput, charge.origin, "\"" + charge.value + "\"", kEffectiveChargeNames);
+    }
+  }
+
+  // Every layer without stopping powers of its own takes the built-in model's table for its
+  // material, from its entrance energy (the exit energy of the layer before, along the model's
+  // chords) to below its exit energy; refused when the model does not reach the incident energy or
+  // the ions would stop inside a layer. After a layer of given stopping powers the entrance energy
+  // is known only to the calculation: the tables of the layers after it reach from the incident
+  // energy down to the model's lowest.
+  void resolveBuiltinStopping(CaseInputs& inputs) {
+    const double incident = static_cast<double>(inputs.projectile.energy);
+    if (incident > kHighestStoppingEnergy) {
+      fail(ProblemKind::kRefusedByModel, settings_.energy->origin,
+           shortestText(inputs.projectile.energy) + " MeV/u with the built-in stopping model",
+           "an energy up to 1000 MeV/u, as far as the model reaches; above it give [stopping] points or a table, "
+           "or switch the energy loss off (model = \"off\", --stopping off)");
+      return;
+    }
+    std::optional<double> entrance = incident;
+    for (size_t i = 0; i < inputs.layers.size(); ++i) {
+      TargetInputs& layer = inputs.layers[i];
+      if (layer.stopping.model != StoppingModel::kOff) {
+        entrance.reset();
+        continue;
+      }
+      // The projectile, its mass and the layer have passed their checks, which the model's are
+      // not stricter than.
+      const StoppingCase stoppingCase =
+          *builtinStoppingCase(inputs.projectile.Z, static_cast<double>(inputs.projectile.mass),
+                               stoppingTarget(layer), inputs.stopping.charge);
+      layer.stopping.model = StoppingModel::kBuiltin;
+      layer.stopping.charge = inputs.stopping.charge;
+      if (!entrance) {
+        layer.stopping.points = wholeStoppingTable(stoppingCase, incident);
+        continue;
+      }
+      const BuiltinStopping builtin =
+          *builtinStopping(stoppingCase, *entrance, static_cast<double>(layer.thickness));
+      layer.stopping.range = builtin.range;
+      if (!builtin.exitEnergy) {
+        failBeyondRange(inputs, i, *entrance, builtin.range);
+        return;
+      }
+      layer.stopping.points = builtin.table;
+      entrance = builtin.exitEnergy;
+    }
+    inputs.stopping.range = inputs.layers.front().stopping.range;
+  }
+
+  void failBeyondRange(const CaseInputs& inputs, size_t layer, double entrance, double range) {
+    const TargetInputs& target = inputs.layers[layer];
+    const TargetSettings& given = settings_.layers.empty() ? settings_.target : settings_.layers[layer];
+    const std::string material =
+        target.form == TargetForm::kElement ? elementByZ(target.elements.front().Z)->name : target.name;
+    const std::string where = inputs.layers.size() > 1 ? "layer " + std::to_string(layer + 1) + ", " : "";
+    fail(ProblemKind::kRefusedByModel, given.thickness->origin,
+         shortestText(target.thickness) + " mg/cm², beyond the range of " + elementByZ(inputs.projectile.Z)->symbol +
+             " at " + shortestText(static_cast<float>(entrance)) + " MeV/u in " + where + material + ", " +
+             significantText(range, 4) + " mg/cm² (the ions stop inside the target)",
+         "a thickness below the range");
   }
 
   // The straight stopping line through the two points divides by E2 - E1 and S2 - S1, and the
@@ -624,10 +742,16 @@ CaseSettings withOverrides(CaseSettings file, const CaseSettings& options) {
   take(file.maxStep, options.maxStep);
   take(file.relative, options.relative);
   take(file.absolute, options.absolute);
-  if (options.stoppingPoints || options.stoppingTable) {
+  if (options.stoppingPoints || options.stoppingTable || options.stoppingModel) {
+    const bool builtin = options.stoppingModel && equalIgnoringCase(options.stoppingModel->value, "builtin");
     file.stoppingPoints = options.stoppingPoints;
     file.stoppingTable = options.stoppingTable;
+    file.stoppingModel = options.stoppingModel;
+    if (!builtin) {
+      file.stoppingCharge.reset();
+    }
   }
+  take(file.stoppingCharge, options.stoppingCharge);
   for (size_t entry = 0; entry < file.factors.size(); ++entry) {
     take(file.factors[entry], options.factors[entry]);
   }
@@ -704,7 +828,7 @@ RunParameters runParameters(const CaseInputs& inputs, size_t layer) {
   params.maxThickness = target.thickness;
   const StoppingInputs& stopping = layerStopping(inputs, layer);
   if (stopping.model != StoppingModel::kOff) {
-    const auto [p1, p2] = stopping.model == StoppingModel::kTable
+    const auto [p1, p2] = stopping.model != StoppingModel::kTwoPoints
                               ? stoppingSegment(stopping.points, inputs.projectile.energy)
                               : std::array<StoppingPoint, 2>{stopping.points[0], stopping.points[1]};
     params.E1 = p1.energy;
@@ -726,10 +850,12 @@ CalculationInputs calculationInputsOf(const CaseInputs& inputs, size_t layer) {
   CrossSectionSet factors;
   factors.userFactor = inputs.userFactor;
   CalculationInputs calculation = calculationInputs(runParameters(inputs, layer), factors);
-  // The energy loss of the layer: its own line or table, or the case's. A stopping power computed
-  // for the layer's own composition (Bragg's rule over stoppingTarget(layer)) belongs here too.
+  // The energy loss of the layer: its own line or table, the built-in model's table for its
+  // material, or the case's; a table with every row (the classic record holds two).
   const StoppingInputs& stopping = layerStopping(inputs, layer);
-  if (stopping.model == StoppingModel::kTable) calculation.stopping.points = stopping.points;
+  if (stopping.model == StoppingModel::kTable || stopping.model == StoppingModel::kBuiltin) {
+    calculation.stopping.points = stopping.points;
+  }
   const TargetInputs& target = inputs.layers[layer];
   if (target.form != TargetForm::kElement) {
     for (const TargetElement& element : target.elements) {

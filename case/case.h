@@ -75,6 +75,8 @@ struct CaseSettings {
   Setting<float> relative, absolute;  // erel, erabs
   Setting<std::array<StoppingPoint, 2>> stoppingPoints;
   Setting<std::string> stoppingTable;  // path of the two-column table, as it is to be opened
+  Setting<std::string> stoppingModel;  // "builtin" or "off"
+  Setting<std::string> stoppingCharge; // the built-in model's ion charge: "pierce-blann", "hubert", "bare"
   std::array<Setting<float>, kReferenceEntries> factors;  // by reference entry
   Setting<bool> classic, fullReport;
   ScanSettings scan;  // [scan] of the case file
@@ -88,7 +90,8 @@ void nameBody(const std::string& text, const std::string& origin, BodySettings& 
 // the element of a body take the place of the file's element and atomic number (an option that
 // names a target, of any of its forms); the file's mass of that body (and the file's target
 // density, pressure and temperature) then go too unless the option names the same target, since
-// they belong to the file's. Stopping points and table replace each other.
+// they belong to the file's. Stopping points, table and model replace each other; the file's
+// stopping charge goes with them unless the options name the built-in model.
 CaseSettings withOverrides(CaseSettings file, const CaseSettings& options);
 
 // ---- The resolved inputs ----
@@ -140,12 +143,20 @@ struct ProjectileInputs {
 // (the model follows at most 28 electrons)", "from 0 to 6".
 std::string chargeRange(int32_t ZP);
 
-enum class StoppingModel { kOff, kTwoPoints, kTable };
+// Where the stopping powers come from: none (the energy stays the incident one), the built-in
+// model (the default), two points of a straight line, or a table file.
+enum class StoppingModel { kOff, kBuiltin, kTwoPoints, kTable };
 
 struct StoppingInputs {
   StoppingModel model = StoppingModel::kOff;
-  std::vector<StoppingPoint> points;  // the two points, or the table's rows by rising energy
-  std::string table;                  // the table's path as given, with the table model
+  // The two points, or the table's rows by rising energy (a layer's built-in table from below its
+  // expected exit energy up to its entrance energy).
+  std::vector<StoppingPoint> points;
+  std::string table;  // the table's path as given, with the table model
+  EffectiveCharge charge = EffectiveCharge::kPierceBlann;  // of the built-in model
+  // The built-in model's CSDA range at the entrance energy, mg/cm² (of the case: the first layer's
+  // at the incident energy).
+  std::optional<double> range;
   bool operator==(const StoppingInputs&) const = default;
 };
 
@@ -210,7 +221,8 @@ float totalThickness(const CaseInputs& inputs);
 
 // The classic record of the inputs with layer `layer` (from 0) as the target (a compound's first
 // element as its atomic number), maximum thickness in mg/cm² as the parameter file keeps it.
-// With a stopping table, the two points are those of the table's segment at the incident energy.
+// With a stopping table (given or of the built-in model), the two points are those of the
+// table's segment at the incident energy.
 RunParameters runParameters(const CaseInputs& inputs, size_t layer = 0);
 
 // The calculation's inputs of layer `layer` (from 0) of a case: the classic record in the

@@ -382,7 +382,7 @@ class CaseParser {
       targetKeys(entry, name, layer, {"stopping"});
       if (const toml::node* stopping = entry.get("stopping")) {
         if (const toml::table* keys = stopping->as_table()) {
-          stoppingKeys(*keys, name + ".stopping", layer.stoppingPoints, layer.stoppingTable);
+          layerStopping(*keys, name + ".stopping", layer.stoppingPoints, layer.stoppingTable);
         } else {
           fail(origin(*stopping, name + ".stopping"), foundText(*stopping),
                "the layer's stopping power, {points = [[E1, S1], [E2, S2]]} or {table = \"FILE\"}");
@@ -507,25 +507,34 @@ class CaseParser {
   }
 
   void stopping(const toml::table& table) {
-    stoppingKeys(table, "stopping", settings_.stoppingPoints, settings_.stoppingTable);
+    onlyKeys(table, "stopping", {"model", "charge", "points", "table"});
+    settings_.stoppingModel = read(table, "stopping", "model", textOf, "\"builtin\" or \"off\", in quotes");
+    settings_.stoppingCharge =
+        read(table, "stopping", "charge", textOf, "\"pierce-blann\", \"hubert\" or \"bare\", in quotes");
+    stoppingSource(table, "stopping", settings_.stoppingPoints, settings_.stoppingTable);
   }
 
-  // The keys of [stopping] or of a layer's `stopping`: points or a table (relative to the case
-  // file's folder).
-  void stoppingKeys(const toml::table& table, const std::string& name, Setting<std::array<StoppingPoint, 2>>& points,
-                    Setting<std::string>& tablePath) {
+  // A layer's own `stopping`: points or a table.
+  void layerStopping(const toml::table& table, const std::string& name, Setting<std::array<StoppingPoint, 2>>& points,
+                     Setting<std::string>& tablePath) {
     onlyKeys(table, name, {"points", "table"});
+    stoppingSource(table, name, points, tablePath);
+    if (points && tablePath) {
+      fail(tablePath->origin, "both points and table", "one of the two");
+    } else if (table.empty()) {
+      fail(source_ + ": " + name, "neither points nor table", "points = [[E1, S1], [E2, S2]] or table = \"FILE\"");
+    }
+  }
+
+  // The points or the table of [stopping] or of a layer's `stopping` (a table relative to the case
+  // file's folder).
+  void stoppingSource(const toml::table& table, const std::string& name, Setting<std::array<StoppingPoint, 2>>& points,
+                      Setting<std::string>& tablePath) {
     points = stoppingPoints(table, name);
     tablePath = read(table, name, "table", textOf, "the name of a two-column table file, in quotes");
     if (tablePath) {
       const std::filesystem::path path(tablePath->value);
       tablePath->value = (path.is_absolute() ? path : folder_ / path).string();
-    }
-    if (points && tablePath) {
-      fail(tablePath->origin, "both points and table", "one of the two");
-    } else if (table.empty()) {
-      fail(source_ + ": " + name, "neither points nor table",
-           "points = [[E1, S1], [E2, S2]] or table = \"FILE\"; without [stopping] the energy loss is not followed");
     }
   }
 

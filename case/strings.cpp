@@ -51,6 +51,31 @@ std::string fixedText(double value, int decimals) {
   return numberText(value, std::chars_format::fixed, decimals);
 }
 
+std::string significantText(double value, int digits) {
+  if (value == 0.0 || !std::isfinite(value)) {
+    return fixedText(value, 0);
+  }
+  const int leading = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  return fixedText(value, std::max(0, digits - 1 - leading));
+}
+
+std::string arealDensityText(float microgramsPerCm2) {
+  const double value = static_cast<double>(microgramsPerCm2);
+  const double magnitude = std::fabs(value);
+  if (magnitude < 1.0e3 || !std::isfinite(value)) return shortestText(microgramsPerCm2) + " µg/cm²";
+  const bool grams = magnitude >= 1.0e6;
+  const double scaled = value / (grams ? 1.0e6 : 1.0e3);
+  std::string text = shortestText(scaled);
+  if (text.size() > 6) {
+    text = significantText(scaled, 4);
+    if (text.find('.') != std::string::npos) {
+      text.erase(text.find_last_not_of('0') + 1);
+      if (text.back() == '.') text.pop_back();
+    }
+  }
+  return text + (grams ? " g/cm²" : " mg/cm²");
+}
+
 std::string trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return "";

@@ -13,6 +13,14 @@ std::string shortestText(double value);
 // Fixed-point text with the given number of decimals ("19.87").
 std::string fixedText(double value, int decimals);
 
+// Fixed-point text with at least the given number of significant digits ("49.15", "12345",
+// "0.003142"); no decimals for 0 or a value that is not finite.
+std::string significantText(double value, int digits);
+
+// An areal density given in µg/cm² in the unit that reads best for a person: "340 µg/cm²",
+// "1.2 mg/cm²", "20 mg/cm²", "3.5 g/cm²" (at most 4 significant digits after a change of unit).
+std::string arealDensityText(float microgramsPerCm2);
+
 // The text without the blanks and tabs at its ends.
 std::string trimmed(std::string_view text);
 

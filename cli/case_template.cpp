@@ -71,14 +71,18 @@ std::string caseTemplate() {
          keyLine("absolute = " + number(kDefaultAbsolute),
                  "erabs, 0 to 1e-3; the populations P are kept to erel * max(P, erabs); default") +
          "\n"
-         "# The energy loss in the target. Without [stopping] the energy stays the incident one.\n"
-         "# Either two points of a straight stopping line, [energy MeV/u, stopping power MeV/(mg/cm²)]\n"
-         "# (best one above the incident energy and one below the final one):\n"
-         "# [stopping]\n"
+         "# The energy loss in the target, by default from the built-in stopping model (electronic and\n"
+         "# nuclear stopping of the ion in the target element; see README, \"Stopping powers\").\n"
+         "[stopping]\n" +
+         keyLine("model = \"builtin\"", "\"builtin\", or \"off\" to keep the incident energy; default") +
+         keyLine("charge = \"pierce-blann\"",
+                 "the ion's charge in the model's Bethe branch: \"pierce-blann\", \"hubert\" or \"bare\"; default") +
+         "# Your own stopping powers replace the model (then leave out model and charge): either two\n"
+         "# points of a straight stopping line, [energy MeV/u, stopping power MeV/(mg/cm²)] (best one\n"
+         "# above the incident energy and one below the final one):\n"
          "# points = [[15.0, 31.0], [25.0, 21.5]]\n"
          "# or a table file (relative to this file) with two columns, energy in MeV/u and stopping\n"
          "# power in MeV/(mg/cm²), one row per line, energies rising; '#' starts a comment line:\n"
-         "# [stopping]\n"
          "# table = \"stopping.dat\"\n"
          "\n"
          "# Scale factors of the 38 reference cross sections, by the names of the input review (letter\n"

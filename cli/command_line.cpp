@@ -18,6 +18,7 @@
 #include "cli/run_command.h"
 #include "cli/scan.h"
 #include "cli/scan_plots.h"
+#include "cli/stopping_command.h"
 #include "analysis/summary.h"
 #include "analysis/tables.h"
 #include "case/materials.h"
@@ -189,6 +190,11 @@ int runCommandLine(int argc, char** argv) {
   ScanOptions scanOptions;
   addScanOptions(*scan, scanOptions);
 
+  CLI::App* stopping =
+      app.add_subcommand("stopping", "Stopping powers, range and energy after a thickness from the built-in model");
+  StoppingCommandOptions stoppingOptions;
+  addStoppingOptions(*stopping, stoppingOptions);
+
   CLI::App* merge = app.add_subcommand("merge", "Join the folders of a scan run in shards into one scan.csv/scan.json");
   std::vector<std::string> mergeFolders;
   std::string mergeOutput = "korvel-out/merged";
@@ -225,6 +231,7 @@ int runCommandLine(int argc, char** argv) {
   if (*run) return runCommand(runOptions, std::cout, std::cerr);
   if (*plot) return plotCommand(plotFolder, plotFormats, runOptions.commandLine);
   if (*scan) return scanCommand(scanOptions, std::cout, std::cerr);
+  if (*stopping) return stoppingCommand(stoppingOptions, std::cout, std::cerr);
   if (*merge) return mergeCommand(mergeFolders, mergeOutput, std::cerr);
   if (*materials) return materialsCommand();
   return initCommand(initPath, initForce);

@@ -115,6 +115,11 @@ class SummaryValues {
     const json* value = member(root_, path);
     return value != nullptr && !value->is_null() && *value != false;
   }
+  // True when the key holds this text.
+  bool isText(const std::string& path, const std::string& text) const {
+    const json* value = member(root_, path);
+    return value != nullptr && *value == text;
+  }
   const std::string& error() const { return error_; }
 
  private:
@@ -160,7 +165,7 @@ PlotDataReading readSummary(const std::string& text) {
     data.target += (i == 0 ? "" : " + ") + targetName(root, layer, values);
     data.targetThickness += values.number(layer + ".thickness");
   }
-  data.stopping = values.switchedOn("inputs.stopping");
+  data.stopping = values.switchedOn("inputs.stopping") && !values.isText("inputs.stopping.model", "off");
   for (size_t i = 0; layers != nullptr && i < count; ++i) {
     data.stopping = data.stopping || values.switchedOn("inputs.layers." + std::to_string(i) + ".stopping");
   }

@@ -168,6 +168,13 @@ void addRunOptions(CLI::App& run, RunOptions& options) {
       ->check(numberOf("four numbers E1 S1 E2 S2, energies in MeV/u and stopping powers in MeV/(mg/cm²)"));
   run.add_option("--stopping-table", options.stoppingTable,
                  "Stopping-power table: energy (MeV/u) and stopping power (MeV/(mg/cm²)) per line");
+  run.add_option("--stopping", options.stoppingModel,
+                 "Energy loss from the built-in stopping model (default) or none; --stopping-points or "
+                 "--stopping-table replace the model")
+      ->type_name("builtin|off");
+  run.add_option("--stopping-charge", options.stoppingCharge,
+                 "The ion's charge in the built-in model's Bethe branch (default pierce-blann)")
+      ->type_name("pierce-blann|hubert|bare");
   run.add_option("--scale", options.scales, "Scale factor of a reference cross section, \"ENTRY NAME=FACTOR\"")
       ->type_name("ENTRY=FACTOR");
   run.add_flag_function("--classic,!--no-classic", [&options](int64_t count) { options.classic = count > 0; },
@@ -232,6 +239,8 @@ Outcome<CaseSettings> optionSettings(const RunOptions& options) {
     settings.stoppingPoints = Given<std::array<StoppingPoint, 2>>{{{{p[0], p[1]}, {p[2], p[3]}}}, "--stopping-points"};
   }
   put(options.stoppingTable, "--stopping-table", settings.stoppingTable);
+  put(options.stoppingModel, "--stopping", settings.stoppingModel);
+  put(options.stoppingCharge, "--stopping-charge", settings.stoppingCharge);
   for (const std::string& scale : options.scales) {
     if (auto problem = putScale(scale, settings.factors)) {
       return *problem;

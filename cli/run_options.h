@@ -32,6 +32,7 @@ struct RunOptions {
   std::optional<float> relative, absolute;
   std::vector<float> stoppingPoints;  // E1 S1 E2 S2
   std::optional<std::string> stoppingTable;
+  std::optional<std::string> stoppingModel, stoppingCharge;  // "builtin"|"off"; the model's ion charge
   std::vector<std::string> scales;  // "ENTRY NAME=FACTOR"
   std::optional<bool> classic, fullReport;
 };

@@ -122,10 +122,15 @@ std::optional<Problem> putPair(const py::handle& value, const std::string& keywo
   return putFloat((*pair)[1], keyword + "[1]", accepted, b);
 }
 
-// stopping=: the path of a table, or the two points [[E1, S1], [E2, S2]].
+// stopping=: "builtin" (the default) or "off", the path of a table (a table named "off" as a
+// Path), or the two points [[E1, S1], [E2, S2]].
 std::optional<Problem> putStopping(const py::handle& value, CaseSettings& settings) {
-  const std::string accepted =
-      "the path of a stopping-power table, or two points [[E1, S1], [E2, S2]] (MeV/u, MeV/(mg/cm²))";
+  const std::string accepted = "\"builtin\", \"off\", the path of a stopping-power table, or two points "
+                               "[[E1, S1], [E2, S2]] (MeV/u, MeV/(mg/cm²))";
+  if (isText(value) && (value.cast<std::string>() == "builtin" || value.cast<std::string>() == "off")) {
+    settings.stoppingModel = Given<std::string>{value.cast<std::string>(), "stopping="};
+    return std::nullopt;
+  }
   if (isPath(value)) {
     settings.stoppingTable = Given<std::string>{pathText(value), "stopping="};
     return std::nullopt;

@@ -175,6 +175,7 @@ PYBIND11_MODULE(_korvel, m) {
       .def_property_readonly("qmean_in", rowsProperty(&ThicknessRow::QmIn))
       .def_property_readonly("qmean_out", rowsProperty(&ThicknessRow::QmOut))
       .def_property_readonly("width", &widths)
+      .def_property_readonly("stopping_power", rowsProperty(&ThicknessRow::stoppingPower))
       .def_property_readonly("configurations", rowsProperty(&ThicknessRow::configurations, kNamedTotal + 1))
       .def_property_readonly("populations", rowsProperty(&ThicknessRow::populations, kPopulationColumns.size()))
       .def_property_readonly("integrator_steps", &integratorSteps)

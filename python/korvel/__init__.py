@@ -68,8 +68,11 @@ class InputError(Error, ValueError):
         self.accepted: Optional[str] = accepted if rest else None
 
 
-class RefusedError(Error, ValueError):
-    """A valid case the model cannot take: more than 28 electrons, the classic input checks, ions that stop."""
+class RefusedError(InputError):
+    """A value outside what the model takes: a charge beyond the 28 electrons it follows, an energy
+    or thickness beyond the formulas' range, the classic input checks, ions that stop. A kind of
+    InputError (a value the user can change), with the same ``key``, ``found`` and ``accepted``.
+    """
 
 
 class IntegrationError(Error, RuntimeError):
@@ -161,6 +164,7 @@ class Run:
     charges : (charges,) the charge states from ZP down to max(0, ZP − 28), the columns of fractions
     fractions : (rows, charges) percent of the ions leaving with each charge
     qmean_in, qmean_out, width : (rows,) mean charge inside and after the target, width of the exit charge
+    stopping_power : (rows,) MeV/(mg/cm²), the stopping the calculation used at each energy (0 with stopping="off")
     configurations : (rows, 10) percent, columns ``configuration_names``
     populations : (rows, 6) mean populations y1s … y3d, columns ``population_names``
     integrator_steps : (rows,) the integrator's steps that reached each thickness
@@ -183,6 +187,7 @@ class Run:
         self.qmean_in: np.ndarray = result.qmean_in
         self.qmean_out: np.ndarray = result.qmean_out
         self.width: np.ndarray = result.width
+        self.stopping_power: np.ndarray = result.stopping_power
         self.configurations: np.ndarray = result.configurations
         self.populations: np.ndarray = result.populations
         self.integrator_steps: np.ndarray = result.integrator_steps
@@ -239,7 +244,8 @@ class Run:
 
         return {
             "fractions": frame(self.fractions, [f"q{q}" for q in self.charges],
-                               {"qmean_in": self.qmean_in, "qmean_out": self.qmean_out, "width": self.width}),
+                               {"qmean_in": self.qmean_in, "qmean_out": self.qmean_out, "width": self.width,
+                                "stopping_MeV_per_mg_cm2": self.stopping_power}),
             "configurations": frame(self.configurations, self.configuration_names),
             "populations": frame(self.populations, self.population_names),
             "cross_sections": self.cross_sections.to_pandas(),
@@ -336,7 +342,8 @@ def run(projectile: Union[str, int, None] = None, charge: Optional[int] = None, 
     pressure, temperature : a gas target's pressure with its unit ("1 bar") and temperature in K
     steps : {"min": 1, "max": 1000} or (min, max), thickness steps in µg/cm²
     tolerance : {"relative": 1e-4, "absolute": 1e-7} or (relative, absolute)
-    stopping : [[E1, S1], [E2, S2]] (MeV/u, MeV/(mg/cm²)), or the path of a stopping-power table
+    stopping : "builtin" (default: the built-in stopping model), "off", [[E1, S1], [E2, S2]] (MeV/u,
+        MeV/(mg/cm²)), or the path of a stopping-power table
     cross_sections : scale factors by entry name, {"1s Ionization": 1.2}
     best : a charge state whose best thickness the summary gives
     equilibrium_tolerance : percentage points of the equilibrium rule

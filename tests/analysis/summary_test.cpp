@@ -40,6 +40,7 @@ TEST(Summary, TheConsoleTextGivesTheExitDistributionEquilibriumAndBestThickness)
             "  6+  30.00 %\n"
             "  5+  70.00 %\n"
             "Mean charge 5.30, width 0.46\n"
+            "Energy loss not followed (stopping model off): the energy stays the incident one\n"
             "Empirical equilibrium mean charge at 9.750 MeV/u: 5.94\n"
             "  Schiwietz-Grande 2001, solids: 5.94 (G. Schiwietz, P.L. Grande, Nucl. Instrum. Methods B 175-177 (2001) "
             "125)\n"
@@ -54,6 +55,7 @@ TEST(Summary, TheConsoleTextGivesTheExitDistributionEquilibriumAndBestThickness)
             "  6+  50.00 %\n"
             "  5+  50.00 %\n"
             "Mean charge 5.50, width 0.50\n"
+            "Energy loss not followed (stopping model off): the energy stays the incident one\n"
             "Empirical equilibrium mean charge at 10.000 MeV/u: 5.94\n"
             "  Schiwietz-Grande 2001, solids: 5.94 (G. Schiwietz, P.L. Grande, Nucl. Instrum. Methods B 175-177 (2001) "
             "125)\n"
@@ -105,17 +107,19 @@ TEST(Summary, JsonHoldsTheKeysOfTheRunInOrderWithShortestDigits) {
   for (const auto& [key, value] : json.items()) {
     keys.push_back(key);
   }
-  EXPECT_EQ(keys, (std::vector<std::string>{"version", "inputs", "final_energy_MeV_u", "exit", "empirical", "equilibrium",
+  EXPECT_EQ(keys, (std::vector<std::string>{"version", "inputs", "final_energy_MeV_u", "energy_lost_MeV_u",
+                                            "energy_lost_percent", "range_mg_cm2", "exit", "empirical", "equilibrium",
                                             "charge_states", "best", "integrator_steps", "warnings"}));
   EXPECT_EQ(json["version"], korvelVersion());
   EXPECT_EQ(json["inputs"]["projectile"].dump(), R"({"element":"C","z":6,"charge":6,"mass":12.0,"energy":10.0})");
   EXPECT_EQ(json["inputs"]["target"].dump(),
             R"({"element":"Au","z":79,"mass":196.97,"density":19.32,"thickness":0.05})");
-  EXPECT_EQ(json["inputs"]["stopping"], nullptr);
+  EXPECT_EQ(json["inputs"]["stopping"].dump(), R"({"model":"off"})");
   EXPECT_EQ(json["inputs"]["cross_sections"].size(), 38u);
   EXPECT_EQ(json["inputs"]["cross_sections"]["1s Ionization"], 1.2);
   EXPECT_EQ(json["inputs"]["output"].dump(), R"({"classic":false,"full_report":true})");
   EXPECT_EQ(json["final_energy_MeV_u"], 9.75);
+  EXPECT_EQ(json["range_mg_cm2"], nullptr);
   EXPECT_EQ(json["exit"].dump(),
             R"({"thickness_ug_cm2":50.0,"fractions":{"6":30.0,"5":70.0,"4":0.0,"3":0.0,"2":0.0,"1":0.0,"0":0.0},)"
             R"("qmean":5.3,"width":0.45825756})");
@@ -135,6 +139,28 @@ TEST(Summary, JsonHoldsTheKeysOfTheRunInOrderWithShortestDigits) {
   EXPECT_NEAR(json["empirical"]["band"]["lowest"].get<double>(), 5.94, 0.005);
   EXPECT_EQ(json["warnings"].size(), 1u);  // the model's 5.30 lies below the band
   EXPECT_EQ(text.back(), '\n');
+}
+
+// With the built-in model the summary gives the energy after the target, the energy lost and
+// the range at the incident energy, and names the model and its charge among the inputs.
+TEST(Summary, TheEnergyAnswersOfTheBuiltinModel) {
+  CaseInputs inputs = carbonOnGold();
+  inputs.stopping.model = StoppingModel::kBuiltin;
+  inputs.stopping.charge = EffectiveCharge::kHubert;
+  inputs.stopping.range = 12.3456789;
+  const RunSummary summary =
+      valueOf(summarizeRun(inputs, settlingRun(), {}, kDefaultEquilibriumTolerance, std::nullopt));
+  const std::string text = summaryText(summary);
+  EXPECT_NE(text.find("Mean charge 5.30, width 0.46\n"
+                      "Energy after the target 9.750 MeV/u: 0.250 MeV/u lost (2.50 %); range in Gold 12.35 mg/cm²\n"),
+            std::string::npos)
+      << text;
+  const auto json = nlohmann::ordered_json::parse(summaryJson(summary));
+  EXPECT_EQ(json["inputs"]["stopping"].dump(), R"({"model":"builtin","charge":"hubert"})");
+  EXPECT_EQ(json["final_energy_MeV_u"], 9.75);
+  EXPECT_EQ(json["energy_lost_MeV_u"], 0.25);
+  EXPECT_EQ(json["energy_lost_percent"], 2.5);
+  EXPECT_EQ(json["range_mg_cm2"], 12.345679);
 }
 
 TEST(Summary, JsonOfARunWithoutEquilibriumOrBest) {
@@ -166,8 +192,9 @@ TEST(Validity, WarnsOfSlowHeavyIonsTheElectronLimitAndEnergiesOutsideTheTrustedR
             (std::vector<std::string>{
                 "ZP/v = 20.50 at 0.500 MeV/u exceeds 2: capture into shells above n = 3, which the model leaves out, "
                 "dominates there, and the computed charge states come out too high",
-                "the energy 0.500 MeV/u lies outside 1 to 1000 MeV/u: the model's charge states are to be trusted in "
-                "that range only"}));
+                "the energy falls to 0.500 MeV/u in the target, below 1 MeV/u: the ion is slower than the target's "
+                "electrons there, the models lose their footing, and the charge states of the thicknesses reached "
+                "below it are not to be trusted"}));
 
   CaseInputs fast = krypton;
   fast.projectile.energy = 1500.0f;

@@ -27,6 +27,7 @@ TEST_F(Tables, WriteOneHeaderLineAndTheShortestDigitsOfEveryFloat) {
   second.energy = 9.87654f;
   second.QmIn = 2.0f;
   second.QmOut = 2.0f;
+  second.stoppingPower = 0.1f;
   RefreshRow refresh;
   refresh.thickness = 0.0f;
   refresh.energy = 10.0f;
@@ -45,9 +46,9 @@ TEST_F(Tables, WriteOneHeaderLineAndTheShortestDigitsOfEveryFloat) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "fractions.csv.incomplete"));
 
   EXPECT_EQ(table("fractions.csv"),
-            "thickness_ug_cm2,energy_MeV_u,q3,q2,q1,q0,qmean_in,qmean_out,width\n"
-            "0.1,10,10,60,30,0,1.75,1.8,0.6\n"
-            "1234.5677,9.87654,0,100,0,0,2,2,0\n");
+            "thickness_ug_cm2,energy_MeV_u,q3,q2,q1,q0,qmean_in,qmean_out,width,stopping_MeV_per_mg_cm2\n"
+            "0.1,10,10,60,30,0,1.75,1.8,0.6,0\n"
+            "1234.5677,9.87654,0,100,0,0,2,2,0,0.1\n");
   EXPECT_EQ(table("configurations.csv"),
             "thickness_ug_cm2,energy_MeV_u,bare,1s,2s,2p,1s2,1s2s,1s2p,1s2_2s,1s2_2p,sum\n"
             "0.1,10,10,0.1,1e-07,33.333332,0,0,0,0,0,43.4333\n"
@@ -78,7 +79,7 @@ TEST_F(Tables, FractionColumnsGoFromZPDownTo28Electrons) {
   for (int q = 92; q >= 64; --q) {
     expected += ",q" + std::to_string(q);
   }
-  EXPECT_EQ(table("fractions.csv"), expected + ",qmean_in,qmean_out,width\n");
+  EXPECT_EQ(table("fractions.csv"), expected + ",qmean_in,qmean_out,width,stopping_MeV_per_mg_cm2\n");
 }
 
 TEST_F(Tables, AFolderThatIsNotThereIsAFileProblem) {

@@ -65,13 +65,15 @@ TEST_F(TargetRuns, AFormulaOfOneElementGivesTheElementsNumbersBitForBit) {
 // ladder of output thicknesses and the refreshes of the cross sections go on across the
 // boundary, and the set computed there for the second layer is the one of the last refresh. A
 // boundary off the ladder adds its own row, and the interval that ends there is integrated in
-// two parts: within 0.05 percentage points.
+// two parts: within 0.05 percentage points. (At one energy: with the energy loss followed, a
+// layer's entrance is a refresh of its own.)
 TEST_F(TargetRuns, TwoLayersOfOneMaterialAreOneLayerOfTheirSummedThickness) {
-  const CaseRun whole = run(caseOf("[target]\nmaterial = \"mylar\"\nthickness = 0.4\n"));
+  const std::string atOneEnergy = "[stopping]\nmodel = \"off\"\n";
+  const CaseRun whole = run(caseOf("[target]\nmaterial = \"mylar\"\nthickness = 0.4\n" + atOneEnergy));
   for (const char* split : {"0.1", "0.123"}) {
     const CaseRun stack = run(caseOf(std::string("[[layer]]\nmaterial = \"mylar\"\nthickness = ") + split +
                                      "\n[[layer]]\nmaterial = \"mylar\"\nthickness = " +
-                                     (split == std::string("0.1") ? "0.3" : "0.277") + "\n"));
+                                     (split == std::string("0.1") ? "0.3" : "0.277") + "\n" + atOneEnergy));
     std::map<float, const ThicknessRow*> byThickness;
     for (const ThicknessRow& row : whole.rows) byThickness[row.thickness] = &row;
     size_t common = 0;
@@ -90,7 +92,7 @@ TEST_F(TargetRuns, TwoLayersOfOneMaterialAreOneLayerOfTheirSummedThickness) {
   }
   // A boundary on the ladder of the one target leaves every row as it is, bit for bit.
   const CaseRun onTheLadder = run(caseOf("[[layer]]\nmaterial = \"mylar\"\nthickness = 0.1\n"
-                                         "[[layer]]\nmaterial = \"mylar\"\nthickness = 0.3\n"));
+                                         "[[layer]]\nmaterial = \"mylar\"\nthickness = 0.3\n" + atOneEnergy));
   ASSERT_EQ(onTheLadder.rows.size(), whole.rows.size());
   for (size_t i = 0; i < whole.rows.size(); ++i) {
     ThicknessRow row = onTheLadder.rows[i];
@@ -181,7 +183,7 @@ TEST_F(TargetRuns, EachLayerLosesEnergyByItsOwnStoppingFromTheExitEnergyBefore) 
 TEST_F(TargetRuns, TheSummaryOfAStackHasEveryLayersExitAndAnswers) {
   CaseRunSettings settings;
   const CaseInputs inputs = caseOf("[[layer]]\nelement = \"C\"\nthickness = 0.2\n"
-                                   "[[layer]]\nelement = \"Au\"\nthickness = 0.2\n");
+                                   "[[layer]]\nelement = \"Au\"\nthickness = 0.2\n[stopping]\nmodel = \"off\"\n");
   const CaseRun stack = run(inputs);
   ASSERT_TRUE(stack.summary.has_value());
   ASSERT_EQ(stack.summary->layers.size(), 2u);

@@ -33,4 +33,15 @@ TEST(NearestName, OffersTheNameASlipMisspellsAndNothingFartherAway) {
   EXPECT_EQ(didYouMean("velocity", keys), "");
 }
 
+
+// Thicknesses for a person: µg/cm² below 1 mg/cm², then mg/cm² and g/cm², never an exponent.
+TEST(ArealDensityText, PicksTheUnitThatReadsBest) {
+  const std::pair<float, const char*> cases[] = {
+      {0.5f, "0.5 µg/cm²"},      {340.0f, "340 µg/cm²"},     {999.0f, "999 µg/cm²"},
+      {1000.0f, "1 mg/cm²"},     {1200.0f, "1.2 mg/cm²"},    {20000.0f, "20 mg/cm²"},
+      {1234.567f, "1.235 mg/cm²"}, {2.0e7f, "20 g/cm²"},    {3.5e6f, "3.5 g/cm²"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(arealDensityText(value), text) << value;
+}
+
 }  // namespace

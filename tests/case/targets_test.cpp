@@ -146,7 +146,7 @@ TEST(Targets, LayersAreResolvedInOrderAndOptionsNameAnyForm) {
                                       "stopping = {points = [[15.0, 31.0], [25.0, 21.5]]}\n"
                                       "[[layer]]\nelement = \"Au\"\nthickness = 1\n"
                                       "[layer.stopping]\npoints = [[15.0, 15.0], [25.0, 11.5]]\n");
-  EXPECT_EQ(stopped.stopping.model, StoppingModel::kOff);
+  EXPECT_EQ(stopped.stopping.model, StoppingModel::kBuiltin);  // the case's default, which no layer takes
   EXPECT_EQ(layerStopping(stopped, 0).points, (std::vector<StoppingPoint>{{15.0f, 31.0f}, {25.0f, 21.5f}}));
   EXPECT_EQ(layerStopping(stopped, 1).points, (std::vector<StoppingPoint>{{15.0f, 15.0f}, {25.0f, 11.5f}}));
   EXPECT_EQ(runParameters(stopped, 1).S1, 15.0f);

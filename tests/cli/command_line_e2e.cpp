@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -15,11 +16,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "stopping/energy_loss.h"
 #include "tests/cli/command_line_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The shortest text of a number as an option takes it.
+std::string shortestNumber(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
 
 const char* const kRunFiles[] = {"fractions.csv", "configurations.csv", "populations.csv", "cross_sections.csv",
                                  "summary.json"};
@@ -81,7 +90,8 @@ TEST_F(CommandLine, TheClassicProgramAndTheCommandLineGiveTheSameFractions) {
   // The shipped inputs as the parameter file holds them: whole masses of F4.0, AT to F6.2.
   const Result run = korvel(
       "run -q -o cli --projectile Kr --charge 26 --projectile-mass 84 --energy 20 --target C --target-mass 12.01 "
-      "--density 2 --thickness 5 --min-step 1 --max-step 1000 --relative-tolerance 1e-4 --absolute-tolerance 1e-7");
+      "--density 2 --thickness 5 --min-step 1 --max-step 1000 --relative-tolerance 1e-4 --absolute-tolerance 1e-7 "
+      "--stopping off");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto table = csvRows(folder_ / "cli/fractions.csv");
   // KOR06.PRN: thickness, then the percentages of 0 to 6 electrons, charges 36+ down to 30+.
@@ -104,6 +114,102 @@ TEST_F(CommandLine, TheClassicProgramAndTheCommandLineGiveTheSameFractions) {
     ++compared;
   }
   EXPECT_GT(compared, 20);
+}
+
+// By default the energy follows the built-in model: the energy of the last row of fractions.csv
+// agrees with the direct integration of dE/dx = −S(E)/A to 0.1 % of the energy lost, also through
+// a stack, and the stopping column is the model's at the row's energy.
+TEST_F(CommandLine, TheEnergyAfterTheTargetIsTheDirectIntegrationOfTheModel) {
+  struct Passage {
+    const char* projectile;
+    int Z1;
+    int charge;
+    double mass;  // the projectile's default mass, u
+    double energy;
+    const char* target;
+    int Z2;
+    double thickness;  // mg/cm²
+  };
+  const Passage passages[] = {
+      {"Kr", 36, 26, 83.911497, 20.0, "C", 6, 20.0},   // a third of the energy lost
+      {"U", 92, 70, 238.05079, 11.4, "C", 6, 20.0},    // down to a few MeV/u, 4/5 of the range
+      {"Ar", 18, 16, 39.962383, 10.0, "Au", 79, 5.0},  // a heavy target
+      {"Xe", 54, 50, 131.90416, 100.0, "Al", 13, 50.0},
+  };
+  for (const Passage& p : passages) {
+    SCOPED_TRACE(p.projectile + std::string(" in ") + p.target);
+    const std::string arguments = std::string("run -q -o passage --projectile ") + p.projectile + " --charge " +
+                                  std::to_string(p.charge) + " --energy " + shortestNumber(p.energy) + " --target " +
+                                  p.target + " --thickness " + shortestNumber(p.thickness) + " --max-step 5000";
+    const Result run = korvel(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto table = csvRows(folder_ / "passage/fractions.csv");
+    ASSERT_EQ(table[0].back(), "stopping_MeV_per_mg_cm2");
+    const double exit = std::stod(table.back()[1]);
+    const StoppingCase model = *stoppingCase({p.Z1, static_cast<double>(static_cast<float>(p.mass))}, {{p.Z2, 1.0}});
+    const double direct = energyAfterThickness(model, p.energy, p.thickness)->energy;
+    const double lost = p.energy - direct;
+    EXPECT_NEAR(exit, direct, 1.0e-3 * lost) << "exit " << exit << ", direct " << direct << ", lost " << lost;
+    const double stopping = std::stod(table.back().back());
+    EXPECT_NEAR(stopping, stoppingPower(model, exit)->total(), 1.0e-3 * stopping);
+  }
+  // Through a stack, layer by layer from the energy each is entered with.
+  writeBytes(folder_ / "stack.toml", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n"
+                                     "[[layer]]\nelement = \"C\"\nthickness = 5\n[[layer]]\nelement = \"Au\"\nthickness = 10\n");
+  const Result stack = korvel("run stack.toml -q -o stack --max-step 5000");
+  ASSERT_EQ(stack.status, 0) << stack.err;
+  const double mass = static_cast<double>(static_cast<float>(83.911497));
+  const StoppingCase carbon = *stoppingCase({36, mass}, {{6, 1.0}});
+  const StoppingCase gold = *stoppingCase({36, mass}, {{79, 1.0}});
+  const double direct = energyAfterThickness(gold, energyAfterThickness(carbon, 20.0, 5.0)->energy, 10.0)->energy;
+  const auto rows = csvRows(folder_ / "stack/fractions.csv");
+  EXPECT_NEAR(std::stod(rows.back()[1]), direct, 1.0e-3 * (20.0 - direct));
+}
+
+TEST_F(CommandLine, ATargetBeyondTheRangeIsRefusedBeforeTheFolderIsTouched) {
+  const Result run = korvel("run -o uranium --projectile U --charge 70 --energy 11.4 --target C --thickness 30");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("beyond the range of U at 11.4 MeV/u in Carbon, 24.6"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(folder_ / "uranium"));
+  // Switched off, the same target is a run at the incident energy.
+  EXPECT_EQ(korvel("run -q -o uranium --projectile U --charge 70 --energy 11.4 --target C --thickness 0.05 --stopping off")
+                .status,
+            0);
+  EXPECT_EQ(csvRows(folder_ / "uranium/fractions.csv").back()[1], "11.4");
+}
+
+// The calculator: one energy as text, a range of energies as CSV, and its problems with their
+// exit statuses; it writes no file.
+TEST_F(CommandLine, TheStoppingCalculatorAnswersAtOneEnergyOrATableOfThem) {
+  const Result one = korvel("stopping --projectile U --energy 11.4 --target C --thickness 0.5");
+  ASSERT_EQ(one.status, 0) << one.err;
+  for (const char* line : {"U (238.051 u) in Carbon, charge in the Bethe branch: pierce-blann\n", "  at 11.4 MeV/u\n",
+                           "  electronic stopping S_e  ", "  nuclear stopping S_n     ",
+                           "  range (CSDA)             24.63 mg/cm²\n", "  after 0.5 mg/cm²         11.1"}) {
+    EXPECT_NE(one.out.find(line), std::string::npos) << line << "\n" << one.out;
+  }
+  const Result table = korvel("stopping --projectile 92 --energy 2:20:2 --target c --thickness 7 --csv");
+  ASSERT_EQ(table.status, 0) << table.err;
+  writeBytes(folder_ / "table.csv", table.out);
+  const auto rows = csvRows(folder_ / "table.csv");
+  ASSERT_EQ(rows.size(), 11u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"energy_MeV_u", "electronic_MeV_per_mg_cm2", "nuclear_MeV_per_mg_cm2",
+                                               "total_MeV_per_mg_cm2", "range_mg_cm2", "energy_after_MeV_u"}));
+  EXPECT_EQ(rows[1][0], "2");
+  EXPECT_EQ(rows[1][5], "0");  // 7 mg/cm² stop U of 2 MeV/u
+  EXPECT_EQ(rows[10][0], "20");
+  EXPECT_GT(std::stod(rows[10][5]), 10.0);
+  EXPECT_GT(std::stod(rows[3][4]), std::stod(rows[2][4]));  // the range grows with the energy
+
+  for (const auto& [arguments, status] : {std::pair{"stopping --projectile U --energy 2000 --target C", 3},
+                                          std::pair{"stopping --projectile Kx --energy 20 --target C", 2},
+                                          std::pair{"stopping --projectile U --energy 20:10 --target C", 2},
+                                          std::pair{"stopping --energy 20 --target C", 2}}) {
+    const Result failed = korvel(arguments);
+    EXPECT_EQ(failed.status, status) << arguments;
+    EXPECT_EQ(failed.out, "") << arguments;
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "korvel-out"));
 }
 
 TEST_F(CommandLine, EachClassOfFailureHasItsMessageAndExitStatus) {
@@ -188,7 +294,8 @@ TEST_F(CommandLine, InitWritesATemplateThatRunsAndNeverOverwrites) {
 
 TEST_F(CommandLine, PicturesAreDrawnWithTheRunOrAgainFromTheFolder) {
   if (std::system("command -v gnuplot > /dev/null 2>&1") != 0) GTEST_SKIP() << "gnuplot is not installed";
-  const Result run = korvel("run -q -o kr --projectile Kr --charge 26 --energy 20 --target C --thickness 0.1 --plot svg");
+  const Result run =
+      korvel("run -q -o kr --projectile Kr --charge 26 --energy 20 --target C --thickness 0.1 --stopping off --plot svg");
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* name : {"fractions.svg", "fractions.gp", "mean_charge.svg", "configurations.svg"}) {
     EXPECT_TRUE(fs::exists(folder_ / "kr" / name)) << name;
@@ -296,7 +403,8 @@ TEST_F(CommandLine, AxesThatCannotBeReadAreInvalidInput) {
 // scan.json alone, as a merged scan has them.
 TEST_F(CommandLine, AScanCarriesWarningsAndTheEmpiricalBandAndItsPicturesNeedOnlyItsTables) {
   writeBytes(folder_ / "scan.toml", "[projectile]\nelement = \"U\"\ncharge = 70\nenergy = 10\n"
-                                    "[target]\nelement = \"C\"\nthickness = 0.1\n[scan]\nenergy = [0.001, 5, 20]\n");
+                                    "[target]\nelement = \"C\"\nthickness = 0.1\n[stopping]\nmodel = \"off\"\n"
+                                    "[scan]\nenergy = [0.001, 5, 20]\n");
   const Result scan = korvel("scan scan.toml -q -o uranium --plot svg");
   EXPECT_EQ(scan.status, 3) << scan.err;  // 0.001 MeV/u is refused
   EXPECT_NE(scan.err.find("korvel scan: 2 of 3 points lie outside the model's range; see the warnings column of "),
@@ -311,7 +419,8 @@ TEST_F(CommandLine, AScanCarriesWarningsAndTheEmpiricalBandAndItsPicturesNeedOnl
   EXPECT_EQ(rows[2][header.size() - 4], "59.76625");  // Schiwietz-Grande for solids, as a float
   // qmean_out is the last row's of the point's fractions.csv, digit for digit.
   const auto point = csvRows(folder_ / "uranium/E5/fractions.csv");
-  EXPECT_EQ(rows[2][4], point.back()[point.front().size() - 2]);
+  const size_t qmeanOut = std::find(point.front().begin(), point.front().end(), "qmean_out") - point.front().begin();
+  EXPECT_EQ(rows[2][4], point.back()[qmeanOut]);
   const auto json = nlohmann::json::parse(readBytes(folder_ / "uranium/scan.json"));
   const auto summary = nlohmann::json::parse(readBytes(folder_ / "uranium/E5/summary.json"));
   EXPECT_EQ(json["points"][1]["warnings"], summary["warnings"]);
@@ -331,12 +440,12 @@ TEST_F(CommandLine, AScanCarriesWarningsAndTheEmpiricalBandAndItsPicturesNeedOnl
   EXPECT_TRUE(fs::exists(folder_ / "tables/scan_qmean.svg"));
 }
 
-// U64+ at 11.4 MeV/u, far below the equilibrium of the fits and slow for its charge: the
-// warnings stand in the console summary between the distribution and the answers, in
+// U64+ at 11.4 MeV/u (the energy loss off), far below the equilibrium of the fits and slow for
+// its charge: the warnings stand in the console summary between the distribution and the answers, in
 // summary.json and under every picture; README's Xe26+ example, which starts with 28 electrons
 // and loses them at once, has no 28-electron warning.
 TEST_F(CommandLine, ARunOutsideTheModelsRangeSaysSoWhereverItsResultsAreRead) {
-  const Result uranium = korvel("run -o u --projectile U --charge 64 --energy 11.4 --target C --thickness 1 --plot svg");
+  const Result uranium = korvel("run -o u --projectile U --charge 64 --energy 11.4 --target C --thickness 1 --plot svg --stopping off");
   ASSERT_EQ(uranium.status, 0) << uranium.err;
   const std::string& text = uranium.out;
   const size_t empirical = text.find("Empirical equilibrium mean charge at 11.400 MeV/u: 70.76 to 73.49\n");
@@ -356,7 +465,7 @@ TEST_F(CommandLine, ARunOutsideTheModelsRangeSaysSoWhereverItsResultsAreRead) {
     EXPECT_NE(readBytes(folder_ / "u" / picture).find("set label '  ZP/v = 4.33 at 11.400 MeV/u exceeds 2'"),
               std::string::npos) << picture;
   }
-  const Result quiet = korvel("run -q -o u-quiet --projectile U --charge 64 --energy 11.4 --target C --thickness 1");
+  const Result quiet = korvel("run -q -o u-quiet --projectile U --charge 64 --energy 11.4 --target C --thickness 1 --stopping off");
   EXPECT_EQ(quiet.err.rfind("korvel run: warning: ZP/v = 4.33", 0), 0u) << quiet.err;
 
   const Result xenon = korvel("run -o xe --projectile Xe --charge 26 --energy 50 --target C --thickness 5");
@@ -374,7 +483,7 @@ TEST_F(CommandLine, TheInstalledProgramsRunTheQuickStart) {
   const std::string run = "cd '" + folder_.string() + "' && PATH='" + prefix + "/bin':\"$PATH\" korvel run '" + prefix +
                           "/share/korvel/examples/kr26.toml' --best 34 > out 2> err";
   ASSERT_EQ(std::system(run.c_str()), 0) << readBytes(folder_ / "err");
-  EXPECT_NE(readBytes(folder_ / "out").find("Best thickness for 34+: 420 µg/cm² (76.17 %)\n"), std::string::npos)
+  EXPECT_NE(readBytes(folder_ / "out").find("Best thickness for 34+: 420 µg/cm² (76.18 %)\n"), std::string::npos)
       << readBytes(folder_ / "out");
   fs::create_directory(folder_ / "run");
   fs::copy_file(folder_ / "prefix/share/korvel/ruziri.dat", folder_ / "run/ruziri.dat");
