@@ -26,17 +26,25 @@ struct SilentConsole {
 };
 
 // A problem when the charge-state fractions of an output thickness do not sum to 100 %.
-std::optional<Problem> fractionSumProblem(const StepRecord& record) {
-  double sum = 0.0;
+std::optional<Problem> fractionSumProblem(const StepRecord& record, int32_t ZP) {
+  // The charges of the tables, ZP down to max(0, ZP − 28), and all electron counts the state
+  // space holds: more electrons than ZP would be a negative ion.
+  double shown = 0.0, all = 0.0;
   for (int32_t electrons = 0; electrons < kElectronCounts; ++electrons) {
-    sum += static_cast<double>(record.fractions.F[static_cast<size_t>(electrons)]);
+    const auto fraction = static_cast<double>(record.fractions.F[static_cast<size_t>(electrons)]);
+    all += fraction;
+    if (electrons <= ZP) shown += fraction;
   }
-  if (std::fabs(sum - 100.0) <= kFractionSumTolerance) return std::nullopt;
-  return Problem{ProblemKind::kUnsoundResult,
-                 "the charge-state fractions at " + shortestText(record.thickness) + " µg/cm² sum to " +
-                     fixedText(sum, 3) + " %, not 100 % within " + shortestText(kFractionSumTolerance) +
-                     " percentage point: the populations are not integrated accurately enough for these inputs "
-                     "(smaller tolerances, a smaller maximum step)"};
+  if (std::fabs(shown - 100.0) <= kFractionSumTolerance) return std::nullopt;
+  const std::string where = "the charge-state fractions at " + shortestText(record.thickness) + " µg/cm² (" +
+                            fixedText(record.energy, 3) + " MeV/u) sum to " + fixedText(shown, 3) + " %, not 100 % within " +
+                            shortestText(kFractionSumTolerance) + " percentage point: ";
+  const std::string why = std::fabs(all - 100.0) <= kFractionSumTolerance
+                              ? fixedText(all - shown, 3) + " % of the ions carry more electrons than the atom has, "
+                                "which the model gives only for ions too slow for it; a thinner target keeps them faster"
+                              : "the populations are not integrated accurately enough for these inputs (smaller "
+                                "tolerances, a smaller maximum step)";
+  return Problem{ProblemKind::kUnsoundResult, where + why};
 }
 
 // The observer of a run of a case: the rows for the summary, the tables as the run goes (when
@@ -44,8 +52,8 @@ std::optional<Problem> fractionSumProblem(const StepRecord& record) {
 // case asks for it. An output thickness whose fractions do not sum to 100 % stops the run.
 class RunRecorder final : public CalculationObserver {
  public:
-  RunRecorder(RunTables* tables, const CaseRunSettings& settings, CalculationObserver* classic)
-      : tables_(tables), progress_(settings.progress), interrupt_(settings.interrupt), classic_(classic) {}
+  RunRecorder(RunTables* tables, const CaseRunSettings& settings, CalculationObserver* classic, int32_t ZP)
+      : tables_(tables), progress_(settings.progress), interrupt_(settings.interrupt), classic_(classic), ZP_(ZP) {}
 
   bool started() override { return !classic_ || classic_->started(); }
 
@@ -67,7 +75,7 @@ class RunRecorder final : public CalculationObserver {
   }
 
   bool step(const StepRecord& record) override {
-    if (!keep(fractionSumProblem(record))) return false;
+    if (!keep(fractionSumProblem(record, ZP_))) return false;
     ThicknessRow row;
     row.thickness = record.thickness;
     row.layer = layer_;
@@ -112,6 +120,7 @@ class RunRecorder final : public CalculationObserver {
   const std::function<void(float)>& progress_;
   const std::function<bool()>& interrupt_;
   CalculationObserver* classic_;
+  int32_t ZP_;
   int32_t layer_ = 1;
   const StoppingInputs* stopping_ = nullptr;
 };
@@ -178,7 +187,8 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
   SilentConsole silent;
   std::unique_ptr<ClassicFiles> classic;
   if (classicFiles) classic = std::make_unique<ClassicFiles>(inputs, staging, silent.console);
-  RunRecorder recorder(files ? &tables : nullptr, settings, classic ? classic->report.get() : nullptr);
+  RunRecorder recorder(files ? &tables : nullptr, settings, classic ? classic->report.get() : nullptr,
+                       inputs.projectile.Z);
   const std::string diagnostics = (staging / "messerr.fil").string();
   CalculationServices services{silent.console,
                                [&diagnostics, classicFiles](int32_t index, int32_t IER, float RESULT, float ABSERR) {

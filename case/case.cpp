@@ -116,7 +116,7 @@ class Resolver {
     }
     resolveSteps(inputs);
     inputs.erel = tolerance(settings_.relative, kDefaultRelative, kLowestRelativeTolerance, kHighestCaseRelative,
-                            "1.2e-07 to 0.01 (single precision reaches no smaller relative error; above 0.01 the "
+                            "1.2e-07 to 0.001 (single precision reaches no smaller relative error; above 0.001 the "
                             "fractions no longer sum to 100 %)");
     inputs.erabs = tolerance(settings_.absolute, kDefaultAbsolute, 0.0f, kHighestCaseAbsolute,
                              "0 to 0.001 (above it the fractions no longer sum to 100 %)");

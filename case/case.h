@@ -106,15 +106,16 @@ inline constexpr int32_t kLinesPerPage = 64;        // of the classic files' ful
 // The ranges in which a case is accepted. Beyond them the single-precision formulas lose their
 // meaning (1 − β² loses its digits above 1e5 MeV/u; no atom is lighter than 1 u or heavier than
 // 300 u; no solid is denser than 30 g/cm³), or the integration no longer gives fractions that
-// sum to 100 %: with erel up to 1e-2 and erabs up to 1e-3 the sums stay within 0.03 percentage
-// point over light to heavy ions, with erel = erabs = 0.1 they miss by 22.
+// sum to 100 %: with erel and erabs up to 1e-3 the sums stay within 0.025 percentage point over
+// light to heavy ions slowing down in their targets; erel = 1e-2 misses by 0.15 (Ar at 5 MeV/u
+// in carbon), erel = erabs = 0.1 by 22.
 inline constexpr float kHighestEnergy = 1.0e5f;      // MeV/u
 inline constexpr float kLowestMass = 1.0f;           // u
 inline constexpr float kHighestMass = 300.0f;        // u
 inline constexpr float kLowestDensity = 1.0e-10f;    // g/cm³, a rarefied gas target
 inline constexpr float kHighestDensity = 30.0f;      // g/cm³
 inline constexpr float kHighestThickness = 1.0e4f;   // mg/cm²
-inline constexpr float kHighestCaseRelative = 1.0e-2f;   // erel
+inline constexpr float kHighestCaseRelative = 1.0e-3f;   // erel
 inline constexpr float kHighestCaseAbsolute = 1.0e-3f;   // erabs
 inline constexpr float kLowestStoppingPower = 1.0e-6f;   // MeV/(mg/cm²)
 inline constexpr float kHighestStoppingPower = 1.0e3f;   // MeV/(mg/cm²)

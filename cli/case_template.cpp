@@ -67,7 +67,7 @@ std::string caseTemplate() {
          keyLine("max = " + number(kDefaultMaxStep), "largest thickness step in µg/cm²; default") +
          "\n"
          "[tolerance]\n" +
-         keyLine("relative = " + number(kDefaultRelative), "erel, 1.2e-7 to 1e-2; default") +
+         keyLine("relative = " + number(kDefaultRelative), "erel, 1.2e-7 to 1e-3; default") +
          keyLine("absolute = " + number(kDefaultAbsolute),
                  "erabs, 0 to 1e-3; the populations P are kept to erel * max(P, erabs); default") +
          "\n"

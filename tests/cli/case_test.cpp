@@ -356,8 +356,8 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "case.toml:9:12: cross_sections.\"2p REC\": found -1; accepted: a scale factor of 0 or more (1 keeps the "
        "computed cross section)"},
       {"zero tolerance", m + "[tolerance]\nrelative = 0\n", ProblemKind::kInvalidInput,
-       "case.toml:9:12: tolerance.relative: found 0; accepted: 1.2e-07 to 0.01 (single precision reaches no smaller "
-       "relative error; above 0.01 the fractions no longer sum to 100 %)"},
+       "case.toml:9:12: tolerance.relative: found 0; accepted: 1.2e-07 to 0.001 (single precision reaches no smaller "
+       "relative error; above 0.001 the fractions no longer sum to 100 %)"},
       {"loose absolute tolerance", m + "[tolerance]\nabsolute = 0.1\n", ProblemKind::kInvalidInput,
        "case.toml:9:12: tolerance.absolute: found 0.1; accepted: 0 to 0.001 (above it the fractions no longer sum to "
        "100 %)"},

@@ -94,7 +94,7 @@ TEST_F(Robustness, RefusedInputsLeaveTheFolderAsItWas) {
       {"points beside a table", k + "--thickness 1 --stopping-points 10 27 30 20 --stopping-table s.dat", 2,
        "--stopping-points excludes --stopping-table"},
       {"loose tolerances", k + "--thickness 1 --relative-tolerance 0.1 --absolute-tolerance 0.1", 2,
-       "--relative-tolerance: found 0.1; accepted: 1.2e-07 to 0.01"},
+       "--relative-tolerance: found 0.1; accepted: 1.2e-07 to 0.001"},
       {"a loose absolute threshold", k + "--thickness 1 --absolute-tolerance 0.01", 2,
        "--absolute-tolerance: found 0.01; accepted: 0 to 0.001"},
       {"minimum above maximum step", k + "--thickness 1 --min-step 20 --max-step 10", 2,
@@ -161,12 +161,16 @@ TEST_F(Robustness, ARunThatStopsLeavesItsTablesMarkedIncomplete) {
   const Result run = korvel(
       "run -q -o res --projectile Ar --charge 10 --energy 1 --target C --thickness 100 --stopping-points 0.5 5 2 10");
   EXPECT_EQ(run.status, 4) << run.err;
-  EXPECT_NE(run.err.find("sum to 100.1"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("not 100 % within 0.1 percentage point"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(folder_ / "res/summary.json"));
   EXPECT_FALSE(fs::exists(folder_ / "res/fractions.csv"));
   EXPECT_FALSE(fs::exists(folder_ / "res/KOR06.PRN"));
   EXPECT_GT(csvRows(folder_ / "res/fractions.csv.incomplete").size(), 10u);
+  // Neon slowing down to rest in nickel: the model gives it more electrons than the atom has.
+  const Result slow = korvel("run -q -o slow --projectile Ne --charge 5 --energy 3 --target Ni --thickness 10");
+  EXPECT_EQ(slow.status, 4) << slow.err;
+  EXPECT_NE(slow.err.find("of the ions carry more electrons than the atom has"), std::string::npos) << slow.err;
+  EXPECT_FALSE(fs::exists(folder_ / "slow/summary.json"));
   // The next run takes the folder back.
   ASSERT_EQ(korvel(std::string("run -q -o res ") + kKrypton + " --thickness 0.1").status, 0);
   EXPECT_FALSE(fs::exists(folder_ / "res/fractions.csv.incomplete"));
