@@ -100,13 +100,24 @@ int32_t nextNonzero(const float* entry, int32_t from, int32_t N, int32_t LDA) {
 }
 
 // SGEFA's elimination, skipping the rows below each pivot column's block as described above.
-void factorOverBlocks(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& INFO) {
+// The extents of the factors follow: below the block the multipliers of column K are zeros
+// (T times zeros of the tail), and row K of U is the pivot row after the interchange, whose
+// zeros the elimination passes over. Column K's multipliers and row K of U change no more
+// after step K.
+void factorOverBlocks(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& INFO, FactorExtents& extents) {
   auto a = [A, LDA](int32_t i, int32_t j) -> float& { return A[(i - 1) + (j - 1) * LDA]; };
   auto ipvt = [IPVT](int32_t k) -> int32_t& { return IPVT[k - 1]; };
   // Kept for the thread's next factorisation, so that none allocates after the first.
   thread_local std::vector<ColumnZeros> columnZeros;
   columnZeros.resize(static_cast<size_t>(std::max(N, 0)) + 1);
   for (int32_t J = 1; J <= N; ++J) columnZeros[static_cast<size_t>(J)] = columnZerosOf(&a(1, J), N);
+  extents.lowerLast.resize(static_cast<size_t>(std::max(N, 0)));
+  extents.upperFirst.resize(static_cast<size_t>(std::max(N, 0)));
+  for (int32_t J = 1; J <= N; ++J) {
+    extents.lowerLast[static_cast<size_t>(J - 1)] = N;
+    extents.upperFirst[static_cast<size_t>(J - 1)] = J;  // no non-zero entry yet
+  }
+  extents.known = true;
   INFO = 0;
   for (int32_t K = 1; K <= N - 1; ++K) {
     const ColumnZeros pivotZeros = columnZeros[static_cast<size_t>(K)];
@@ -115,7 +126,9 @@ void factorOverBlocks(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& 
     const int32_t L = ISAMAX(searchEnd - K + 1, &a(K, K), 1) + K - 1;
     ipvt(K) = L;
     if (a(L, K) == 0.0f) {
+      // Row K keeps its entries without an elimination: nothing is known of the factors.
       INFO = K;
+      extents.known = false;
       continue;
     }
     if (L != K) {
@@ -130,6 +143,7 @@ void factorOverBlocks(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& 
     // column when T is not finite and its products with zeros may be NaN).
     const bool blocked = std::isfinite(T) && pivotZeros.tailStart <= N;
     const int32_t blockEnd = blocked ? pivotZeros.tailStart - 1 : N;
+    extents.lowerLast[static_cast<size_t>(K - 1)] = blockEnd;
     const bool multiplierNegative = std::signbit(T) != pivotZeros.tailNegative;
     if (L != K) {
       // Row interchange; row L takes row K's entry.
@@ -149,6 +163,8 @@ void factorOverBlocks(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& 
     for (int32_t J = nextNonzero(&a(K, K + 1), K + 1, N, LDA); J <= N; J = nextNonzero(&a(K, J + 1), J + 1, N, LDA)) {
       const float TJ = a(K, J);
       ColumnZeros& zeros = columnZeros[static_cast<size_t>(J)];
+      int32_t& upperFirst = extents.upperFirst[static_cast<size_t>(J - 1)];
+      upperFirst = std::min(upperFirst, K);
       if (blocked && std::isfinite(TJ)) {
         eliminateOverBlock(&a(1, K), &a(1, J), zeros, K, blockEnd, N, TJ, multiplierNegative);
       } else {
@@ -166,13 +182,13 @@ bool sameBits(float x, float y) { return std::bit_cast<uint32_t>(x) == std::bit_
 // factorOverBlocks, and SGEFADense on a copy of the matrix: the check compares every entry,
 // pivot and INFO.
 void checkedFactorization(FactorizationCheck& check, float* A, int32_t LDA, int32_t N, int32_t* IPVT,
-                          int32_t& INFO) {
+                          int32_t& INFO, FactorExtents& extents) {
   const auto entries = static_cast<size_t>(LDA) * static_cast<size_t>(std::max(N, 0));
   std::vector<float> denseA(A, A + entries);
   std::vector<int32_t> densePivots(static_cast<size_t>(std::max(N, 0)));
   int32_t denseInfo = 0;
   SGEFADense(denseA.data(), LDA, N, densePivots.data(), denseInfo);
-  factorOverBlocks(A, LDA, N, IPVT, INFO);
+  factorOverBlocks(A, LDA, N, IPVT, INFO, extents);
   bool same = INFO == denseInfo && std::equal(densePivots.begin(), densePivots.end(), IPVT);
   for (int32_t J = 0; J < N; ++J) {
     for (int32_t I = 0; I < N; ++I) {
@@ -188,11 +204,16 @@ void checkedFactorization(FactorizationCheck& check, float* A, int32_t LDA, int3
 
 void checkFactorizations(FactorizationCheck* check) { activeCheck = check; }
 
-void SGEFA(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& INFO) {
+FactorizationCheck* activeFactorizationCheck() { return activeCheck; }
+
+void SGEFA(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& INFO, FactorExtents* EXTENTS) {
+  // Without the caller's record the extents are found all the same, into the thread's own.
+  thread_local FactorExtents unused;
+  FactorExtents& extents = EXTENTS != nullptr ? *EXTENTS : unused;
   if (activeCheck != nullptr) {
-    checkedFactorization(*activeCheck, A, LDA, N, IPVT, INFO);
+    checkedFactorization(*activeCheck, A, LDA, N, IPVT, INFO, extents);
   } else {
-    factorOverBlocks(A, LDA, N, IPVT, INFO);
+    factorOverBlocks(A, LDA, N, IPVT, INFO, extents);
   }
 }
 
