@@ -2,6 +2,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "numerics/linpack.h"
@@ -34,22 +35,33 @@ constexpr uint32_t kNegativeZero = 0x80000000u;
 // and above the tail any negative zero lies in rows negativeFirst .. negativeLast (none when
 // negativeFirst > negativeLast). Elimination never makes a new negative zero (x + p = -0 only
 // for x = p = -0), so the range only narrows, but where row interchanges move one.
+// upperFirst is the first pivot row whose entry in the column is not zero (the column's own
+// index while there is none): above it the column of U holds zeros.
 struct ColumnZeros {
   int32_t tailStart = 0;
   bool tailNegative = false;
   int32_t negativeFirst = 0;
   int32_t negativeLast = 0;
+  int32_t upperFirst = 0;
 };
 
 // The zeros of a column of N rows: the tail found from the bottom; any row above it may hold
 // a negative zero.
-ColumnZeros columnZerosOf(const float* column, int32_t N) {
+ColumnZeros columnZerosOf(const float* column, int32_t N, int32_t J) {
   const float bottom = column[N - 1];
-  if (bottom != 0.0f) return {N + 1, false, 1, N};
+  if (bottom != 0.0f) return {N + 1, false, 1, N, J};
   const auto bits = std::bit_cast<uint32_t>(bottom);
+  // Two entries at a time, then the last one.
+  const uint64_t pairBits = (uint64_t{bits} << 32) | bits;
   int32_t start = N;
+  while (start > 2) {
+    uint64_t pair;
+    std::memcpy(&pair, column + start - 3, sizeof pair);
+    if (pair != pairBits) break;
+    start -= 2;
+  }
   while (start > 1 && std::bit_cast<uint32_t>(column[start - 2]) == bits) --start;
-  return {start, std::signbit(bottom), 1, start - 1};
+  return {start, std::signbit(bottom), 1, start - 1, J};
 }
 
 // Widens the negative-zero range of a column to rows first .. last.
@@ -110,13 +122,9 @@ void factorOverBlocks(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& 
   // Kept for the thread's next factorisation, so that none allocates after the first.
   thread_local std::vector<ColumnZeros> columnZeros;
   columnZeros.resize(static_cast<size_t>(std::max(N, 0)) + 1);
-  for (int32_t J = 1; J <= N; ++J) columnZeros[static_cast<size_t>(J)] = columnZerosOf(&a(1, J), N);
+  for (int32_t J = 1; J <= N; ++J) columnZeros[static_cast<size_t>(J)] = columnZerosOf(&a(1, J), N, J);
   extents.lowerLast.resize(static_cast<size_t>(std::max(N, 0)));
   extents.upperFirst.resize(static_cast<size_t>(std::max(N, 0)));
-  for (int32_t J = 1; J <= N; ++J) {
-    extents.lowerLast[static_cast<size_t>(J - 1)] = N;
-    extents.upperFirst[static_cast<size_t>(J - 1)] = J;  // no non-zero entry yet
-  }
   extents.known = true;
   INFO = 0;
   for (int32_t K = 1; K <= N - 1; ++K) {
@@ -163,18 +171,19 @@ void factorOverBlocks(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& 
     for (int32_t J = nextNonzero(&a(K, K + 1), K + 1, N, LDA); J <= N; J = nextNonzero(&a(K, J + 1), J + 1, N, LDA)) {
       const float TJ = a(K, J);
       ColumnZeros& zeros = columnZeros[static_cast<size_t>(J)];
-      int32_t& upperFirst = extents.upperFirst[static_cast<size_t>(J - 1)];
-      upperFirst = std::min(upperFirst, K);
+      zeros.upperFirst = std::min(zeros.upperFirst, K);
       if (blocked && std::isfinite(TJ)) {
         eliminateOverBlock(&a(1, K), &a(1, J), zeros, K, blockEnd, N, TJ, multiplierNegative);
       } else {
         SAXPY(N - K, TJ, &a(K + 1, K), 1, &a(K + 1, J), 1);
-        zeros = {N + 1, false, 1, N};
+        zeros = {N + 1, false, 1, N, zeros.upperFirst};
       }
     }
   }
   ipvt(N) = N;
   if (a(N, N) == 0.0f) INFO = N;
+  if (N >= 1) extents.lowerLast[static_cast<size_t>(N - 1)] = N;  // no row below the last
+  for (int32_t J = 1; J <= N; ++J) extents.upperFirst[static_cast<size_t>(J - 1)] = columnZeros[static_cast<size_t>(J)].upperFirst;
 }
 
 bool sameBits(float x, float y) { return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y); }
