@@ -229,20 +229,32 @@ class Density {
   }
 
   // The density of the group kind kKind (3s,p and 3d alike) in the region of K, kRegion;
-  // both are the record's own (form() and region()).
+  // both are the record's own (dispatch). It is valueWith(Q, phiIn(Q)): Φ, the one factor
+  // that calls the mathematical library, apart, so that a caller can take Φ at many points
+  // before the rest of their arithmetic.
   template <ElectronGroup kKind, Region kRegion>
   DensityValue<Real> atIn(Real Q) const {
+    return valueWith<kKind>(Q, phiIn<kRegion>(Q));
+  }
+
+  template <Region kRegion>
+  Real phiIn(Real Q) const {
+    return continuum_.template phiIn<kRegion>(Q, Q - K_ + inverseN2_);
+  }
+
+  template <ElectronGroup kKind>
+  DensityValue<Real> valueWith(Real Q, Real phi) const {
     const Real G = screening(A_, B_, ZT_, Q);
     const Real shifted = Q - K_ + inverseN2_;
     const Real delta = shifted * shifted + fourKOverN2_;
-    const Real phi = continuum_.template phiIn<kRegion>(Q, shifted);
     const Real R = continuum_.R;
 
     const Real delta2 = delta * delta;
     if constexpr (kKind == kGroup1s) {
       const Real denominator = R * (delta2 * delta) * Q;
       const Real value = Real(128) * (Q + oneThirdKPlusOne_) * phi * G / denominator;
-      return {value, std::isfinite(value) && std::isfinite(denominator)};
+      // Both tests taken (& rather than &&): no branch, so that a loop over points vectorises.
+      return {value, (std::isfinite(value) & std::isfinite(denominator)) != 0};
     } else {
       const Real delta5 = delta2 * delta2 * delta;
       PolynomialValue<Real> P;
@@ -263,7 +275,7 @@ class Density {
       }
       const bool digitsKept =
           std::numeric_limits<Real>::epsilon() * P.magnitude <= Real(0.01) * std::fabs(P.value);
-      return {value, std::isfinite(value) && std::isfinite(denominator) && digitsKept};
+      return {value, (std::isfinite(value) & std::isfinite(denominator) & digitsKept) != 0};
     }
   }
 
@@ -327,11 +339,23 @@ class DensityAtEnergy {
     return single.held ? single.value : inDouble(Q);
   }
 
-  // operator() with the density's form and region (Density::dispatch) as constants.
+  // operator() at the points Q[0 .. count-1] (count at most kMomentumPoints), into D, with the
+  // density's form and region (Density::dispatch) as constants: first Φ at every point, then
+  // the rest of the arithmetic, which calls nothing and is vectorised (each point gets its own
+  // operations in their order, none fused), then the points that float does not hold.
   template <ElectronGroup kKind, Region kRegion>
-  float in(float Q) {
-    const DensityValue<float> single = single_.template atIn<kKind, kRegion>(Q);
-    return single.held ? single.value : inDouble(Q);
+  void at(const float* Q, int32_t count, float* D) {
+    std::array<float, kMomentumPoints> phi;
+    std::array<int32_t, kMomentumPoints> held;
+    for (int32_t i = 0; i < count; ++i) phi[i] = single_.template phiIn<kRegion>(Q[i]);
+    for (int32_t i = 0; i < count; ++i) {
+      const DensityValue<float> single = single_.template valueWith<kKind>(Q[i], phi[i]);
+      D[i] = single.value;
+      held[i] = single.held ? 1 : 0;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      if (held[i] == 0) D[i] = inDouble(Q[i]);
+    }
   }
 
   const Density<float>& single() const { return single_; }
@@ -392,13 +416,17 @@ float momentumIntegral(const IonizationGroup& group, float W) {
   const float F0 = density(Qmin);
   const float h = momentumRangeFrom(density, Qmin, F0) / 1000.0f;
   std::array<float, kMomentumPoints> X;
+  std::array<float, kMomentumPoints> Q;
   std::array<float, kMomentumPoints> Y;
-  for (int32_t i = 0; i < kMomentumPoints; ++i) X[i] = electronEnergyGrid[i] * h;
+  for (int32_t i = 0; i < kMomentumPoints; ++i) {
+    X[i] = electronEnergyGrid[i] * h;
+    Q[i] = Qmin + X[i];
+  }
   // The first point is Qmin itself (X = 0 unless h is not finite), where F0 was taken.
-  Y[0] = X[0] == 0.0f ? F0 : density(Qmin + X[0]);
+  Y[0] = X[0] == 0.0f ? F0 : density(Q[0]);
   // The other points with the density's form and region chosen once.
   density.single().dispatch([&]<ElectronGroup kKind, Region kRegion>() {
-    for (int32_t i = 1; i < kMomentumPoints; ++i) Y[i] = density.in<kKind, kRegion>(Qmin + X[i]);
+    density.at<kKind, kRegion>(Q.data() + 1, kMomentumPoints - 1, Y.data() + 1);
   });
   return trapezoid(Y.data(), X.data(), kMomentumPoints);
 }
