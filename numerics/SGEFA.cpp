@@ -99,16 +99,17 @@ void eliminateOverBlock(const float* __restrict columnK, float* __restrict colum
   }
 }
 
-// The first column J >= from, up to N, whose entry in a row is not zero (N + 1 if none);
-// `entry` is the row's entry in column `from`, the next ones LDA apart.
-int32_t nextNonzero(const float* entry, int32_t from, int32_t N, int32_t LDA) {
-  int32_t J = from;
-  // The bits shifted left are zero for +0 and -0 alone.
-  while (J <= N && (std::bit_cast<uint32_t>(*entry) << 1) == 0) {
-    ++J;
-    entry += LDA;
+// The columns J = from .. N, ascending, whose entry in a row is not zero, into `columns`; their
+// count. `entry` is the row's entry in column `from`, the next ones LDA apart. Every column is
+// written and the count advanced by the test, without a branch on it.
+int32_t nonzeroColumns(const float* entry, int32_t from, int32_t N, int32_t LDA, int32_t* columns) {
+  int32_t count = 0;
+  for (int32_t J = from; J <= N; ++J, entry += LDA) {
+    columns[count] = J;
+    // The bits shifted left are zero for +0 and -0 alone.
+    count += (std::bit_cast<uint32_t>(*entry) << 1) != 0 ? 1 : 0;
   }
-  return J;
+  return count;
 }
 
 // SGEFA's elimination, skipping the rows below each pivot column's block as described above.
@@ -121,7 +122,9 @@ void factorOverBlocks(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& 
   auto ipvt = [IPVT](int32_t k) -> int32_t& { return IPVT[k - 1]; };
   // Kept for the thread's next factorisation, so that none allocates after the first.
   thread_local std::vector<ColumnZeros> columnZeros;
+  thread_local std::vector<int32_t> pivotRowColumns;
   columnZeros.resize(static_cast<size_t>(std::max(N, 0)) + 1);
+  pivotRowColumns.resize(static_cast<size_t>(std::max(N, 0)));
   for (int32_t J = 1; J <= N; ++J) columnZeros[static_cast<size_t>(J)] = columnZerosOf(&a(1, J), N, J);
   extents.lowerLast.resize(static_cast<size_t>(std::max(N, 0)));
   extents.upperFirst.resize(static_cast<size_t>(std::max(N, 0)));
@@ -167,8 +170,11 @@ void factorOverBlocks(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& 
       }
     }
     // Row elimination with column indexing. A zero TJ changes nothing, the common case in a
-    // sparse matrix: the columns are visited through the non-zero entries of row K.
-    for (int32_t J = nextNonzero(&a(K, K + 1), K + 1, N, LDA); J <= N; J = nextNonzero(&a(K, J + 1), J + 1, N, LDA)) {
+    // sparse matrix: the columns are visited through the non-zero entries of row K (which
+    // the elimination of a column leaves as they are).
+    const int32_t columns = nonzeroColumns(&a(K, K + 1), K + 1, N, LDA, pivotRowColumns.data());
+    for (int32_t n = 0; n < columns; ++n) {
+      const int32_t J = pivotRowColumns[static_cast<size_t>(n)];
       const float TJ = a(K, J);
       ColumnZeros& zeros = columnZeros[static_cast<size_t>(J)];
       zeros.upperFirst = std::min(zeros.upperFirst, K);
