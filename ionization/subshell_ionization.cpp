@@ -339,6 +339,13 @@ class DensityAtEnergy {
     return single.held ? single.value : inDouble(Q);
   }
 
+  // operator() with the density's form and region (Density::dispatch) as constants.
+  template <ElectronGroup kKind, Region kRegion>
+  float in(float Q) {
+    const DensityValue<float> single = single_.template atIn<kKind, kRegion>(Q);
+    return single.held ? single.value : inDouble(Q);
+  }
+
   // operator() at the points Q[0 .. count-1] (count at most kMomentumPoints), into D, with the
   // density's form and region (Density::dispatch) as constants: first Φ at every point, then
   // the rest of the arithmetic, which calls nothing and is vectorised (each point gets its own
@@ -372,17 +379,20 @@ class DensityAtEnergy {
   std::optional<Density<double>> double_;
 };
 
-// momentumRange with the density at Qmin, F0, already known.
+// momentumRange with the density at Qmin, F0, already known; the density's form and region
+// are chosen once.
 float momentumRangeFrom(DensityAtEnergy& density, float Qmin, float F0) {
   // Without a positive F0 the ratio means nothing: the range stays Qmin.
   float range = Qmin;
   if (F0 > 0.0f) {
-    // The percentage rounds to 1 or more exactly when it is at least 0.5.
-    float percent;
-    do {
-      range = 2.0f * range;
-      percent = 100.0f * density(range) / F0;
-    } while (percent >= 0.5f);
+    density.single().dispatch([&]<ElectronGroup kKind, Region kRegion>() {
+      // The percentage rounds to 1 or more exactly when it is at least 0.5.
+      float percent;
+      do {
+        range = 2.0f * range;
+        percent = 100.0f * density.in<kKind, kRegion>(range) / F0;
+      } while (percent >= 0.5f);
+    });
   }
   return range;
 }
