@@ -120,18 +120,21 @@ int32_t nonzeroColumns(const float* entry, int32_t from, int32_t N, int32_t LDA,
 void factorOverBlocks(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& INFO, FactorExtents& extents) {
   auto a = [A, LDA](int32_t i, int32_t j) -> float& { return A[(i - 1) + (j - 1) * LDA]; };
   auto ipvt = [IPVT](int32_t k) -> int32_t& { return IPVT[k - 1]; };
-  // Kept for the thread's next factorisation, so that none allocates after the first.
-  thread_local std::vector<ColumnZeros> columnZeros;
-  thread_local std::vector<int32_t> pivotRowColumns;
-  columnZeros.resize(static_cast<size_t>(std::max(N, 0)) + 1);
-  pivotRowColumns.resize(static_cast<size_t>(std::max(N, 0)));
-  for (int32_t J = 1; J <= N; ++J) columnZeros[static_cast<size_t>(J)] = columnZerosOf(&a(1, J), N, J);
+  // Kept for the thread's next factorisation, so that none allocates after the first; reached
+  // through plain pointers in the loops (a thread-local object's address is looked up anew).
+  thread_local std::vector<ColumnZeros> columnZerosStorage;
+  thread_local std::vector<int32_t> pivotRowStorage;
+  columnZerosStorage.resize(static_cast<size_t>(std::max(N, 0)) + 1);
+  pivotRowStorage.resize(static_cast<size_t>(std::max(N, 0)));
+  ColumnZeros* const columnZeros = columnZerosStorage.data();
+  int32_t* const pivotRowColumns = pivotRowStorage.data();
+  for (int32_t J = 1; J <= N; ++J) columnZeros[J] = columnZerosOf(&a(1, J), N, J);
   extents.lowerLast.resize(static_cast<size_t>(std::max(N, 0)));
   extents.upperFirst.resize(static_cast<size_t>(std::max(N, 0)));
   extents.known = true;
   INFO = 0;
   for (int32_t K = 1; K <= N - 1; ++K) {
-    const ColumnZeros pivotZeros = columnZeros[static_cast<size_t>(K)];
+    const ColumnZeros pivotZeros = columnZeros[K];
     // The zeros of the tail never exceed the magnitudes above them (nor a NaN).
     const int32_t searchEnd = std::max(K, pivotZeros.tailStart - 1);
     const int32_t L = ISAMAX(searchEnd - K + 1, &a(K, K), 1) + K - 1;
@@ -159,7 +162,7 @@ void factorOverBlocks(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& 
     if (L != K) {
       // Row interchange; row L takes row K's entry.
       for (int32_t J = K + 1; J <= N; ++J) {
-        ColumnZeros& zeros = columnZeros[static_cast<size_t>(J)];
+        ColumnZeros& zeros = columnZeros[J];
         const float entry = a(K, J);
         a(K, J) = a(L, J);
         a(L, J) = entry;
@@ -172,11 +175,11 @@ void factorOverBlocks(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& 
     // Row elimination with column indexing. A zero TJ changes nothing, the common case in a
     // sparse matrix: the columns are visited through the non-zero entries of row K (which
     // the elimination of a column leaves as they are).
-    const int32_t columns = nonzeroColumns(&a(K, K + 1), K + 1, N, LDA, pivotRowColumns.data());
+    const int32_t columns = nonzeroColumns(&a(K, K + 1), K + 1, N, LDA, pivotRowColumns);
     for (int32_t n = 0; n < columns; ++n) {
-      const int32_t J = pivotRowColumns[static_cast<size_t>(n)];
+      const int32_t J = pivotRowColumns[n];
       const float TJ = a(K, J);
-      ColumnZeros& zeros = columnZeros[static_cast<size_t>(J)];
+      ColumnZeros& zeros = columnZeros[J];
       zeros.upperFirst = std::min(zeros.upperFirst, K);
       if (blocked && std::isfinite(TJ)) {
         eliminateOverBlock(&a(1, K), &a(1, J), zeros, K, blockEnd, N, TJ, multiplierNegative);
@@ -189,7 +192,7 @@ void factorOverBlocks(float* A, int32_t LDA, int32_t N, int32_t* IPVT, int32_t& 
   ipvt(N) = N;
   if (a(N, N) == 0.0f) INFO = N;
   if (N >= 1) extents.lowerLast[static_cast<size_t>(N - 1)] = N;  // no row below the last
-  for (int32_t J = 1; J <= N; ++J) extents.upperFirst[static_cast<size_t>(J - 1)] = columnZeros[static_cast<size_t>(J)].upperFirst;
+  for (int32_t J = 1; J <= N; ++J) extents.upperFirst[static_cast<size_t>(J - 1)] = columnZeros[J].upperFirst;
 }
 
 bool sameBits(float x, float y) { return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y); }
