@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/tables.h"
+#include "case/stopping_table.h"
 #include "driver/classic_program.h"
 #include "driver/classic_report.h"
 #include "driver/clock.h"
@@ -32,9 +33,16 @@ class RunRecorder final : public CalculationObserver {
 
   bool started() override { return !classic_ || classic_->started(); }
 
+  // The layer that the calculation's rows come from next, and the stopping powers it follows.
+  void beginLayer(int32_t layer, const StoppingInputs& stopping) {
+    layer_ = layer;
+    stopping_ = &stopping;
+  }
+
   bool crossSections(const CrossSectionRecord& record) override {
     RefreshRow row;
     row.thickness = record.thickness;
+    row.layer = layer_;
     row.energy = record.energy;
     row.meanCharge = record.Qmean;
     row.reference = record.set.reference;
@@ -45,7 +53,9 @@ class RunRecorder final : public CalculationObserver {
   bool step(const StepRecord& record) override {
     ThicknessRow row;
     row.thickness = record.thickness;
+    row.layer = layer_;
     row.energy = record.energy;
+    row.stoppingPower = stopping_->points.empty() ? 0.0f : chordStoppingPower(stopping_->points, record.energy);
     std::copy_n(record.fractions.F.begin(), kElectronCounts, row.fractions.begin());
     row.QmIn = record.QmIn;
     row.QmOut = record.fractions.QmOut;
@@ -54,7 +64,7 @@ class RunRecorder final : public CalculationObserver {
     row.populations = {m.y1s, m.y2s, m.y2p, m.y3s, m.y3p, m.y3d};
     row.integratorSteps = record.steps;
     rows.push_back(row);
-    if (progress_) progress_(record.thickness);
+    if (progress_) progress_(row.thickness);
     const bool written =
         keep(tables_ ? tables_->addThickness(row) : std::nullopt) && (!classic_ || classic_->step(record));
     if (written && interrupt_ && interrupt_()) {
@@ -64,10 +74,14 @@ class RunRecorder final : public CalculationObserver {
     return written;
   }
 
-  bool finished(const CalculationEnd& end) override { return !classic_ || classic_->finished(end); }
+  bool finished(const CalculationEnd& end) override {
+    exit = end.exit;
+    return !classic_ || classic_->finished(end);
+  }
 
   std::vector<ThicknessRow> rows;
   std::vector<RefreshRow> refreshes;
+  LayerEntrance exit;  // of the layer calculated last
   std::optional<Problem> problem;
   bool interrupted = false;
 
@@ -81,6 +95,8 @@ class RunRecorder final : public CalculationObserver {
   const std::function<void(float)>& progress_;
   const std::function<bool()>& interrupt_;
   CalculationObserver* classic_;
+  int32_t layer_ = 1;
+  const StoppingInputs* stopping_ = nullptr;
 };
 
 // The classic report of a case into its folder, with the bare projectile's reference cross
@@ -100,11 +116,22 @@ struct ClassicFiles {
 
 }  // namespace
 
-CalculationInputs calculationInputsOf(const CaseInputs& inputs) {
+CalculationInputs calculationInputsOf(const CaseInputs& inputs, size_t layer) {
   CrossSectionSet factors;
   factors.userFactor = inputs.userFactor;
-  CalculationInputs calculation = calculationInputs(runParameters(inputs), factors);
-  if (inputs.stopping.model == StoppingModel::kTable) calculation.stopping.points = inputs.stopping.points;
+  CalculationInputs calculation = calculationInputs(runParameters(inputs, layer), factors);
+  // The energy loss of the layer: its own line or table, the built-in model's table for its
+  // material, or the case's; a table with every row (the classic record holds two).
+  const StoppingInputs& stopping = layerStopping(inputs, layer);
+  if (stopping.model == StoppingModel::kTable || stopping.model == StoppingModel::kBuiltin) {
+    calculation.stopping.points = stopping.points;
+  }
+  const TargetInputs& target = inputs.layers[layer];
+  if (target.form != TargetForm::kElement) {
+    for (const TargetElement& element : target.elements) {
+      calculation.targetComponents.push_back({static_cast<float>(element.Z), element.atomFraction});
+    }
+  }
   return calculation;
 }
 
@@ -112,7 +139,9 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
   CaseRun run;
   const bool files = !settings.folder.empty();
   RunTables tables;
-  if (std::optional<Problem> problem = files ? tables.open(settings.folder, inputs.projectile.Z) : std::nullopt) {
+  const bool layered = inputs.layers.size() > 1;
+  if (std::optional<Problem> problem =
+          files ? tables.open(settings.folder, inputs.projectile.Z, layered) : std::nullopt) {
     run.problem = std::move(problem);
     run.outcome.status = CalculationStatus::OutputFailed;
     return run;
@@ -127,14 +156,23 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
                                [&diagnostics, classicFiles](int32_t index, int32_t IER, float RESULT, float ABSERR) {
                                  if (classicFiles) logQuadratureFailure(diagnostics, index, IER, RESULT, ABSERR);
                                }};
-  run.outcome = calculate(calculationInputsOf(inputs), services, recorder);
+  for (size_t layer = 0; layer < inputs.layers.size(); ++layer) {
+    CalculationInputs calculation = calculationInputsOf(inputs, layer);
+    if (layer > 0) {
+      calculation.energy = recorder.rows.back().energy;
+      calculation.entrance = recorder.exit;
+    }
+    recorder.beginLayer(static_cast<int32_t>(layer + 1), layerStopping(inputs, layer));
+    run.outcome = calculate(calculation, services, recorder);
+    if (run.outcome.status != CalculationStatus::Completed) break;
+  }
   run.rows = std::move(recorder.rows);
   run.refreshes = std::move(recorder.refreshes);
   run.interrupted = recorder.interrupted;
   if (recorder.problem) run.problem = recorder.problem;
   if (run.outcome.status != CalculationStatus::Completed) return run;
 
-  Outcome<RunSummary> summary = summarizeRun(inputs, run.rows, settings.equilibriumTolerance, settings.best);
+  Outcome<RunSummary> summary = summarizeRun(inputs, run.rows, run.refreshes, settings.equilibriumTolerance, settings.best);
   if (const Problem* problem = std::get_if<Problem>(&summary)) {
     run.problem = *problem;
     return run;

@@ -16,9 +16,10 @@
 #include "case/problem.h"
 #include "driver/calculation.h"
 
-// The calculation's inputs of a case: the classic record in the calculation's units, a stopping
-// table with all its rows.
-CalculationInputs calculationInputsOf(const CaseInputs& inputs);
+// The calculation's inputs of layer `layer` (from 0) of a case: the classic record in the
+// calculation's units, a stopping table with all its rows, and the components of a target not
+// named as one element.
+CalculationInputs calculationInputsOf(const CaseInputs& inputs, size_t layer = 0);
 
 // What one calculation of a case gave: how it ended, its rows and, when it completed, its summary.
 struct CaseRun {
@@ -41,7 +42,9 @@ struct CaseRunSettings {
 
 // Calculates the case into the prepared folder: the four tables as the run goes, summary.json,
 // and the classic files (and their quadrature diagnostics) when the case asks for them. Without
-// a folder nothing is written: the rows and the summary are the results.
+// a folder nothing is written: the rows and the summary are the results. The layers of a stack
+// are calculated one after the other, each from the populations and the energy at the exit of
+// the one before; the integration and the rate constants start afresh at every boundary.
 CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings);
 
 // Writes a whole text file (summary.json, a case template) in one go.

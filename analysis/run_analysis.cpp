@@ -112,7 +112,7 @@ std::vector<ChargeMaximum> chargeStates(const std::vector<ThicknessRow>& rows, i
   }
   for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
     const ChargeMaximum maximum = maximumOf(rows, ZP, q);
-    if (maximum.fraction > 1.0f) {
+    if (maximum.fraction > kNoticeableFraction) {
       states.push_back(maximum);
     }
   }

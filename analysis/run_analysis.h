@@ -64,6 +64,9 @@ std::optional<Problem> checkBestCharge(int32_t ZP, int32_t charge, const std::st
 Outcome<ChargeMaximum> bestThickness(const std::vector<ThicknessRow>& rows, int32_t ZP, int32_t charge,
                                      const std::string& origin = "--best");
 
+// A charge state matters in a run when its fraction exceeds this somewhere (percent).
+inline constexpr float kNoticeableFraction = 1.0f;
+
 // Every charge state whose fraction exceeds 1 % at some thickness, with its maximum, from the
 // highest charge down.
 std::vector<ChargeMaximum> chargeStates(const std::vector<ThicknessRow>& rows, int32_t ZP);

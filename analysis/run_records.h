@@ -11,8 +11,12 @@
 inline constexpr int32_t kElectronCounts = 29;
 
 struct ThicknessRow {
-  float thickness = 0.0f;  // µg/cm²
+  float thickness = 0.0f;  // µg/cm², counted from the entrance of the first layer
+  int32_t layer = 1;       // the layer of a stack the thickness lies in, from 1
   float energy = 0.0f;     // MeV/u
+  // The stopping power the calculation used at this energy, MeV/(mg/cm²); 0 when the energy loss
+  // is not followed.
+  float stoppingPower = 0.0f;
   // Percent of the ions that leave a target of this thickness with 0 … 28 electrons
   // (charge ZP − electrons).
   std::array<float, kElectronCounts> fractions{};
@@ -27,7 +31,8 @@ struct ThicknessRow {
 };
 
 struct RefreshRow {
-  float thickness = 0.0f;  // µg/cm²
+  float thickness = 0.0f;  // µg/cm², counted from the entrance of the first layer
+  int32_t layer = 1;       // the layer it took place in, from 1
   float energy = 0.0f;     // MeV/u
   float meanCharge = 0.0f; // the mean charge inside the target that the cross sections were computed for
   std::array<float, kReferenceEntries> reference{};  // 10⁻²⁰ cm², in reference order

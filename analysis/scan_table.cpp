@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/validity.h"
 #include "case/strings.h"
 #include "text/text_format.h"
 #include "analysis/exit_statuses.h"
@@ -37,7 +38,7 @@ std::string tableHeader(const ScanPlan& plan) {
   for (const ScanAxis& axis : plan.axes) header += std::string(",") + axisColumn(axis.kind);
   header += ",status,final_energy_MeV_u,qmean_out,width,equilibrium_ug_cm2,dominant_charge,dominant_fraction";
   if (plan.best) header += ",best_thickness_ug_cm2,best_fraction";
-  return header + ",message\n";
+  return header + ",empirical_qmean_lowest,empirical_qmean_highest,warnings,message\n";
 }
 
 std::string tableRow(const ScanPlan& plan, const ScanPoint& point, const PointResult& result) {
@@ -47,13 +48,19 @@ std::string tableRow(const ScanPlan& plan, const ScanPoint& point, const PointRe
   if (result.summary) {
     const RunSummary& s = *result.summary;
     const ChargeMaximum dominant = dominantCharge(s);
-    row += "," + shortestText(s.exit.energy) + "," + shortestText(s.exitMoments.mean) + "," +
-           shortestText(s.exitMoments.width) + "," +
+    row += "," + shortestText(s.exit.energy) + "," + shortestText(static_cast<float>(s.exitMoments.mean)) + "," +
+           shortestText(static_cast<float>(s.exitMoments.width)) + "," +
            (s.equilibrium.thickness ? shortestText(*s.equilibrium.thickness) : "") + "," +
            std::to_string(dominant.charge) + "," + shortestText(dominant.fraction);
     if (plan.best) row += "," + shortestText(s.best->thickness) + "," + shortestText(s.best->fraction);
+    const std::optional<ChargeBand>& band = s.empirical.charges.band;
+    row += band ? "," + shortestText(static_cast<float>(band->lowest)) + "," + shortestText(static_cast<float>(band->highest))
+                : ",,";
+    std::string headlines;
+    for (const std::string& warning : s.warnings) headlines += (headlines.empty() ? "" : "; ") + warningHeadline(warning);
+    row += "," + csvText(headlines);
   } else {
-    row += ",,,,,,";
+    row += ",,,,,,,,,";
     if (plan.best) row += ",,";
   }
   return row + "," + csvText(result.message) + "\n";
@@ -78,8 +85,8 @@ Json pointJson(const ScanPlan& plan, const ScanPoint& point, const PointResult& 
     const RunSummary& s = *result.summary;
     const ChargeMaximum dominant = dominantCharge(s);
     json["final_energy_MeV_u"] = jsonNumber(s.exit.energy);
-    json["qmean_out"] = s.exitMoments.mean;
-    json["width"] = s.exitMoments.width;
+    json["qmean_out"] = jsonNumber(static_cast<float>(s.exitMoments.mean));
+    json["width"] = jsonNumber(static_cast<float>(s.exitMoments.width));
     json["equilibrium_ug_cm2"] = s.equilibrium.thickness ? Json(jsonNumber(*s.equilibrium.thickness)) : Json(nullptr);
     json["dominant"] = {{"charge", dominant.charge}, {"fraction", jsonNumber(dominant.fraction)}};
     if (s.best) {
@@ -87,6 +94,8 @@ Json pointJson(const ScanPlan& plan, const ScanPoint& point, const PointResult& 
                       {"thickness_ug_cm2", jsonNumber(s.best->thickness)},
                       {"fraction", jsonNumber(s.best->fraction)}};
     }
+    json["empirical"] = empiricalJson(s.empirical);
+    json["warnings"] = s.warnings;
   }
   if (result.inputs) json["inputs"] = inputsJson(*result.inputs);
   return json;

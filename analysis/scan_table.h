@@ -50,10 +50,11 @@ const char* statusWord(int exitStatus);
 
 // scan.csv: point, the axis columns, status, final_energy_MeV_u, qmean_out, width,
 // equilibrium_ug_cm2, dominant_charge, dominant_fraction, with a best charge
-// best_thickness_ug_cm2 and best_fraction, and message; one row per point of the plan, the
-// results in the plan's point order.
+// best_thickness_ug_cm2 and best_fraction, empirical_qmean_lowest and empirical_qmean_highest
+// (the empirical band), warnings (their headlines) and message; numbers with the shortest digits
+// of the run's floats; one row per point of the plan, the results in the plan's point order.
 std::string scanTable(const ScanPlan& plan, const std::vector<PointResult>& results);
 
 // scan.json: version, case, axes, best_charge, equilibrium_tolerance_pp, points_total, the
-// shard, and the points with their folders, answers and inputs.
+// shard, and the points with their folders, answers, empirical charges, warnings and inputs.
 Json scanJson(const ScanPlan& plan, const std::vector<PointResult>& results);

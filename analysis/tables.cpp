@@ -23,6 +23,7 @@ class Line {
     return *this;
   }
   Line& operator<<(float value) { return *this << shortestText(value); }
+  Line& operator<<(int32_t value) { return *this << std::to_string(value); }
   template <typename Fields>
   Line& all(const Fields& fields) {
     for (const auto& field : fields) {
@@ -36,7 +37,7 @@ class Line {
   std::string text_;
 };
 
-std::string header(RunTable table, int32_t ZP) {
+std::string header(RunTable table, int32_t ZP, bool layered) {
   Line line;
   line << "thickness_ug_cm2" << "energy_MeV_u";
   switch (table) {
@@ -44,36 +45,42 @@ std::string header(RunTable table, int32_t ZP) {
       for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
         line << "q" + std::to_string(q);
       }
-      line << "qmean_in" << "qmean_out" << "width";
+      line << "qmean_in" << "qmean_out" << "width" << "stopping_MeV_per_mg_cm2";
       break;
     case kConfigurationsTable: line.all(kConfigurationColumns); break;
     case kPopulationsTable: line.all(kPopulationColumns); break;
     default: line << "qmean"; line.all(kReferenceEntryColumns); break;
   }
+  if (layered) line << "layer";
   return line.text();
 }
 
-// The lines of fractions.csv, configurations.csv and populations.csv for one output thickness.
-std::array<std::string, 3> thicknessLines(const ThicknessRow& row, int32_t ZP) {
+// The lines of fractions.csv, configurations.csv and populations.csv for one output thickness,
+// with its layer when `layered`.
+std::array<std::string, 3> thicknessLines(const ThicknessRow& row, int32_t ZP, bool layered) {
   Line fractions;
   fractions << row.thickness << row.energy;
   for (int32_t q = ZP; q >= lowestCharge(ZP); --q) {
     fractions << row.fractions[static_cast<size_t>(ZP - q)];
   }
-  fractions << row.QmIn << row.QmOut << tableWidth(row, ZP);
+  fractions << row.QmIn << row.QmOut << tableWidth(row, ZP) << row.stoppingPower;
   Line configurations;
   configurations << row.thickness << row.energy;
   configurations.all(row.configurations);
   Line populations;
   populations << row.thickness << row.energy;
   populations.all(row.populations);
+  if (layered) {
+    for (Line* line : {&fractions, &configurations, &populations}) *line << row.layer;
+  }
   return {fractions.text(), configurations.text(), populations.text()};
 }
 
-std::string refreshLine(const RefreshRow& row) {
+std::string refreshLine(const RefreshRow& row, bool layered) {
   Line line;
   line << row.thickness << row.energy << row.meanCharge;
   line.all(row.reference);
+  if (layered) line << row.layer;
   return line.text();
 }
 
@@ -83,13 +90,14 @@ const char* runTableName(RunTable table) { return kTableNames[table]; }
 
 float tableWidth(const ThicknessRow& row, int32_t ZP) { return static_cast<float>(chargeMoments(row, ZP).width); }
 
-std::optional<Problem> RunTables::open(const std::filesystem::path& folder, int32_t ZP) {
+std::optional<Problem> RunTables::open(const std::filesystem::path& folder, int32_t ZP, bool layered) {
   folder_ = folder;
   ZP_ = ZP;
+  layered_ = layered;
   for (int32_t t = 0; t < kRunTables; ++t) {
     const RunTable table = static_cast<RunTable>(t);
     files_[table].open(folder / runTableName(table), std::ios::binary | std::ios::trunc);
-    if (auto problem = writeLine(table, header(table, ZP))) {
+    if (auto problem = writeLine(table, header(table, ZP, layered))) {
       return problem;
     }
   }
@@ -97,7 +105,7 @@ std::optional<Problem> RunTables::open(const std::filesystem::path& folder, int3
 }
 
 std::optional<Problem> RunTables::addThickness(const ThicknessRow& row) {
-  const std::array<std::string, 3> lines = thicknessLines(row, ZP_);
+  const std::array<std::string, 3> lines = thicknessLines(row, ZP_, layered_);
   for (const RunTable table : {kFractionsTable, kConfigurationsTable, kPopulationsTable}) {
     if (auto problem = writeLine(table, lines[table])) {
       return problem;
@@ -107,7 +115,7 @@ std::optional<Problem> RunTables::addThickness(const ThicknessRow& row) {
 }
 
 std::optional<Problem> RunTables::addRefresh(const RefreshRow& row) {
-  return writeLine(kCrossSectionsTable, refreshLine(row));
+  return writeLine(kCrossSectionsTable, refreshLine(row, layered_));
 }
 
 std::optional<Problem> RunTables::writeLine(RunTable table, const std::string& line) {
@@ -119,20 +127,20 @@ std::optional<Problem> RunTables::writeLine(RunTable table, const std::string& l
   return std::nullopt;
 }
 
-std::optional<Problem> writeRunTables(const std::filesystem::path& folder, int32_t ZP,
+std::optional<Problem> writeRunTables(const std::filesystem::path& folder, int32_t ZP, bool layered,
                                       const std::vector<ThicknessRow>& rows, const std::vector<RefreshRow>& refreshes) {
   std::array<std::string, kRunTables> texts;
   for (int32_t t = 0; t < kRunTables; ++t) {
-    texts[static_cast<size_t>(t)] = header(static_cast<RunTable>(t), ZP);
+    texts[static_cast<size_t>(t)] = header(static_cast<RunTable>(t), ZP, layered);
   }
   for (const ThicknessRow& row : rows) {
-    const std::array<std::string, 3> lines = thicknessLines(row, ZP);
+    const std::array<std::string, 3> lines = thicknessLines(row, ZP, layered);
     for (const RunTable table : {kFractionsTable, kConfigurationsTable, kPopulationsTable}) {
       texts[table] += lines[table];
     }
   }
   for (const RefreshRow& row : refreshes) {
-    texts[kCrossSectionsTable] += refreshLine(row);
+    texts[kCrossSectionsTable] += refreshLine(row, layered);
   }
   for (int32_t t = 0; t < kRunTables; ++t) {
     const RunTable table = static_cast<RunTable>(t);

@@ -6,12 +6,15 @@
 //
 // fractions.csv: thickness_ug_cm2, energy_MeV_u, one column per charge state from ZP down to
 //   max(0, ZP − 28) named qZP … (percent), qmean_in, qmean_out, width (standard deviation of the
-//   charge after the target);
+//   charge after the target), stopping_MeV_per_mg_cm2 (the stopping power the calculation used at
+//   the row's energy, 0 when the energy loss is not followed);
 // configurations.csv: thickness_ug_cm2, energy_MeV_u, bare, 1s, 2s, 2p, 1s2, 1s2s, 1s2p,
 //   1s2_2s, 1s2_2p, sum (percent; 1s2 is 1s²);
 // populations.csv: thickness_ug_cm2, energy_MeV_u, y1s, y2s, y2p, y3s, y3p, y3d (electrons);
 // cross_sections.csv: thickness_ug_cm2, energy_MeV_u, qmean, then the 38 reference entries in
 //   10⁻²⁰ cm² (mec_1s_1e-20cm2 … exc_3p_3d_1e-20cm2).
+// A stack of several layers adds a last column `layer` (from 1) to every table; the thickness
+// is counted from the entrance of the first layer.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -39,8 +42,9 @@ float tableWidth(const ThicknessRow& row, int32_t ZP);
 // returns, so a run that stops early leaves whole rows up to its last output thickness.
 class RunTables {
  public:
-  // Creates (or empties) the four files in the existing `folder` and writes their headers.
-  std::optional<Problem> open(const std::filesystem::path& folder, int32_t ZP);
+  // Creates (or empties) the four files in the existing `folder` and writes their headers, with
+  // the layer column when `layered`.
+  std::optional<Problem> open(const std::filesystem::path& folder, int32_t ZP, bool layered);
   std::optional<Problem> addThickness(const ThicknessRow& row);
   std::optional<Problem> addRefresh(const RefreshRow& row);
 
@@ -49,13 +53,14 @@ class RunTables {
 
   std::filesystem::path folder_;
   int32_t ZP_ = 0;
+  bool layered_ = false;
   std::array<std::ofstream, kRunTables> files_;
 };
 
 // The four tables of a whole run into the existing `folder` at once, from its rows: each file
 // is written under a temporary name and renamed over its place, so a reader never sees half of
-// one. The lines are those RunTables writes as the run goes.
-std::optional<Problem> writeRunTables(const std::filesystem::path& folder, int32_t ZP,
+// one. The lines are those RunTables writes as the run goes (with the layer column when `layered`).
+std::optional<Problem> writeRunTables(const std::filesystem::path& folder, int32_t ZP, bool layered,
                                       const std::vector<ThicknessRow>& rows, const std::vector<RefreshRow>& refreshes);
 
 // Writes `text` to `path` whole: into PATH.part first, then renamed over PATH.

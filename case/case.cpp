@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "case/builtin_stopping.h"
 #include "case/elements.h"
+#include "case/materials.h"
 #include "case/stopping_table.h"
 #include "case/strings.h"
 #include "input/input_checks.h"
@@ -26,19 +28,66 @@ int32_t namedZ(const BodySettings& body) {
   return element != nullptr ? element->Z : 0;
 }
 
-void overrideBody(BodySettings& file, const BodySettings& options, Setting<float>* fileDensity) {
+void overrideBody(BodySettings& file, const BodySettings& options) {
   if (options.element || options.z) {
     const bool sameElement = namedZ(file) != 0 && namedZ(file) == namedZ(options);
     file.element = options.element;
     file.z = options.z;
-    if (!sameElement) {
-      file.mass.reset();
-      if (fileDensity != nullptr) {
-        fileDensity->reset();
-      }
-    }
+    if (!sameElement) file.mass.reset();
   }
   take(file.mass, options.mass);
+}
+
+bool namesTarget(const TargetSettings& target) {
+  return target.element || target.z || target.formula || target.material || target.massFractions;
+}
+
+// True when both settings name the same element, formula or material.
+bool sameTarget(const TargetSettings& a, const TargetSettings& b) {
+  if (namedZ(a) != 0 || namedZ(b) != 0) return namedZ(a) == namedZ(b);
+  if (a.formula && b.formula) return a.formula->value == b.formula->value;
+  if (a.material && b.material) return equalIgnoringCase(a.material->value, b.material->value);
+  return false;
+}
+
+void overrideTarget(TargetSettings& file, const TargetSettings& options) {
+  if (namesTarget(options)) {
+    const bool same = sameTarget(file, options);
+    file.element = options.element;
+    file.z = options.z;
+    file.formula = options.formula;
+    file.material = options.material;
+    file.massFractions = options.massFractions;
+    if (!same) {
+      file.mass.reset();
+      file.density.reset();
+      file.pressure.reset();
+      file.temperature.reset();
+    }
+  }
+  // A density and a pressure each say how dense the target is: the option's takes the place of both.
+  if (options.density) file.pressure.reset();
+  if (options.pressure) file.density.reset();
+  take(file.mass, options.mass);
+  take(file.density, options.density);
+  take(file.pressure, options.pressure);
+  take(file.temperature, options.temperature);
+  take(file.thickness, options.thickness);
+}
+
+bool nobleGas(const Element& element) {
+  for (int32_t Z : {2, 10, 18, 36, 54, 86}) {
+    if (element.Z == Z) return true;
+  }
+  return false;
+}
+
+// A quantity for a message, a length below 1 cm in µm.
+std::string quantityText(const QuantityValue& quantity) {
+  if (quantity.kind == QuantityKind::kLength && quantity.value < 1.0) {
+    return shortestText(quantity.value * 1.0e4) + " µm";
+  }
+  return shortestText(quantity.value) + " " + countedUnit(quantity.kind);
 }
 
 // Resolves the settings in the order of the case file, stopping at the first problem.
@@ -51,17 +100,16 @@ class Resolver {
     if (const Element* projectile = element(settings_.projectile, "projectile")) {
       resolveProjectile(*projectile, inputs.projectile);
     }
-    if (const Element* target = element(settings_.target, "target")) {
-      resolveTarget(*target, inputs.target);
-    }
     inputs.minStep = positive(settings_.minStep, kDefaultMinStep, "a positive step in µg/cm²");
     inputs.maxStep = positive(settings_.maxStep, kDefaultMaxStep, "a positive step in µg/cm²");
     inputs.erel = tolerance(settings_.relative, kDefaultRelative, kLowestRelativeTolerance, kHighestRelativeTolerance,
                             "1.2e-07 to 0.1 (single precision reaches no smaller relative error)");
     inputs.erabs = tolerance(settings_.absolute, kDefaultAbsolute, 0.0f, kHighestAbsoluteTolerance, "0 to 0.1");
+    resolveLayers(inputs);
     resolveStopping(inputs);
     resolveFactors(inputs.userFactor);
     inputs.classic = settings_.classic ? settings_.classic->value : false;
+    checkClassicTarget(inputs);
     inputs.fullReport = settings_.fullReport ? settings_.fullReport->value : true;
     if (problem_) {
       return *problem_;
@@ -127,37 +175,244 @@ class Resolver {
 
   int32_t charge(const Element& element) {
     if (!settings_.charge) {
-      failMissing("projectile.charge", "the incident charge, a whole number from " +
-                                           std::to_string(lowestCharge(element.Z)) + " to " + std::to_string(element.Z));
+      failMissing("projectile.charge", "the incident charge, a whole number " + chargeRange(element.Z));
       return 0;
     }
     const int32_t q = settings_.charge->value;
-    if (q < 0 || q > element.Z) {
-      fail(ProblemKind::kRefusedByModel, settings_.charge->origin, std::to_string(q),
-           "a charge from 0 to the projectile's atomic number " + std::to_string(element.Z));
-    } else if (q < lowestCharge(element.Z)) {
-      fail(ProblemKind::kRefusedByModel, settings_.charge->origin,
-           std::to_string(q) + ", which leaves " + std::to_string(element.Z - q) + " electrons on " + element.symbol,
-           "a charge from " + std::to_string(lowestCharge(element.Z)) + " to " + std::to_string(element.Z) +
-               " (the model follows at most 28 electrons)");
+    if (q < lowestCharge(element.Z) || q > element.Z) {
+      const std::string found = q < 0 || q > element.Z ? std::to_string(q)
+                                                        : std::to_string(q) + ", which leaves " +
+                                                              std::to_string(element.Z - q) + " electrons on " +
+                                                              element.symbol;
+      fail(ProblemKind::kRefusedByModel, settings_.charge->origin, found, "a charge " + chargeRange(element.Z));
     }
     return q;
   }
 
-  void resolveTarget(const Element& element, TargetInputs& target) {
-    target.Z = element.Z;
-    target.mass = positive(settings_.target.mass, static_cast<float>(defaultTargetMass(element)), "a positive mass in u");
-    if (settings_.density || element.density) {
-      target.density = positive(settings_.density, static_cast<float>(element.density.value_or(0.0)),
-                                "a positive density in g/cm³");
-    } else {
-      failMissing("target.density", std::string("the density in g/cm³ (the element table has none for ") +
-                                        element.name + ")");
+  void resolveLayers(CaseInputs& inputs) {
+    if (settings_.layers.empty()) {
+      inputs.layers.push_back(resolveTarget(settings_.target, "target", inputs.minStep));
+      return;
     }
-    target.thickness = required(settings_.thickness, "target.thickness", "the target thickness in mg/cm², above 0");
-    if (settings_.thickness && !(target.thickness > 0.0f)) {
-      fail(ProblemKind::kRefusedByModel, settings_.thickness->origin, shortestText(target.thickness),
+    if (settings_.target.any()) {
+      fail(ProblemKind::kInvalidInput, targetOrigin(settings_.target),
+           "a target beside [[layer]] (" + settings_.layersWhere + ")",
+           "either one [target] (or the target options) or a stack of [[layer]] entries, each a target with its "
+           "thickness");
+    }
+    for (size_t i = 0; i < settings_.layers.size(); ++i) {
+      const std::string key = "layer[" + std::to_string(i + 1) + "]";
+      inputs.layers.push_back(resolveTarget(settings_.layers[i], key, inputs.minStep));
+    }
+  }
+
+  // Where the first setting of a target was given: "case.toml:5:1: target.element", "--thickness".
+  static std::string targetOrigin(const TargetSettings& target) {
+    for (const std::string* origin :
+         {target.element ? &target.element->origin : nullptr, target.z ? &target.z->origin : nullptr,
+          target.formula ? &target.formula->origin : nullptr, target.material ? &target.material->origin : nullptr,
+          target.massFractions ? &target.massFractions->origin : nullptr, target.mass ? &target.mass->origin : nullptr,
+          target.density ? &target.density->origin : nullptr, target.pressure ? &target.pressure->origin : nullptr,
+          target.temperature ? &target.temperature->origin : nullptr,
+          target.thickness ? &target.thickness->origin : nullptr}) {
+      if (origin != nullptr) return *origin;
+    }
+    return "target";
+  }
+
+  TargetInputs resolveTarget(const TargetSettings& given, const std::string& key, float minStep) {
+    TargetInputs target;
+    std::optional<Composition> composition = resolveComposition(given, key, target);
+    if (!composition) return target;
+    for (const Constituent& constituent : composition->constituents) {
+      target.elements.push_back(
+          {constituent.element->Z, static_cast<float>(constituent.atomFraction), constituent.massFraction});
+    }
+    if (target.form != TargetForm::kElement) target.mass = static_cast<float>(composition->meanAtomicMass);
+    std::optional<MissingKey> missingDensity;
+    const std::optional<float> density = resolveDensity(given, key, *composition, target, missingDensity);
+    resolveThickness(given, key, density, missingDensity, minStep, target);
+    return target;
+  }
+
+  // What the target is made of; sets its form, name and, for an element, its mass.
+  std::optional<Composition> resolveComposition(const TargetSettings& given, const std::string& key,
+                                                TargetInputs& target) {
+    const std::vector<std::pair<bool, const char*>> forms = {{given.element || given.z, "element"},
+                                                              {given.formula.has_value(), "formula"},
+                                                              {given.massFractions.has_value(), "mass_fractions"},
+                                                              {given.material.has_value(), "material"}};
+    std::string named;
+    for (const auto& [present, form] : forms) {
+      if (present && !named.empty()) {
+        fail(ProblemKind::kInvalidInput, missingWhere(key), std::string(form) + " beside " + named,
+             "one of element, formula, mass_fractions and material");
+        return std::nullopt;
+      }
+      if (present) named = form;
+    }
+    if (named.empty()) {
+      failMissing(key + ".element", "what the target is made of: element (\"C\"), formula (\"C10H8O4\"), "
+                                    "mass_fractions ({Co = 0.425, Cr = 0.2, …}) or material (\"mylar\"; korvel "
+                                    "materials lists them)");
+      return std::nullopt;
+    }
+    if (given.mass && named != "element") {
+      fail(ProblemKind::kInvalidInput, given.mass->origin, "a mass beside " + named,
+           "mass only with element: a compound's mean atomic mass comes from its elements");
+      return std::nullopt;
+    }
+    if (given.element || given.z) {
+      const Element* element = this->element(given, key);
+      if (element == nullptr) return std::nullopt;
+      target.form = TargetForm::kElement;
+      target.name = element->symbol;
+      target.mass = positive(given.mass, static_cast<float>(defaultTargetMass(*element)), "a positive mass in u");
+      return elementComposition(*element, static_cast<double>(target.mass));
+    }
+    if (given.material) {
+      const Material* material = materialNamed(given.material->value);
+      if (material == nullptr) {
+        fail(ProblemKind::kInvalidInput, given.material->origin, "\"" + given.material->value + "\"",
+             "a material of the table that korvel materials lists, such as \"mylar\", \"havar\" or \"air\"");
+        return std::nullopt;
+      }
+      target.form = TargetForm::kMaterial;
+      target.name = material->name;
+      return materialComposition(*material);
+    }
+    Outcome<Composition> composition =
+        given.formula ? formulaComposition(given.formula->value, given.formula->origin)
+                      : massFractionComposition(given.massFractions->value, given.massFractions->origin);
+    if (const Problem* problem = std::get_if<Problem>(&composition)) {
+      if (!problem_) problem_ = *problem;
+      return std::nullopt;
+    }
+    target.form = given.formula ? TargetForm::kFormula : TargetForm::kMassFractions;
+    target.name = given.formula ? given.formula->value : massFractionsName(given.massFractions->value);
+    return std::get<Composition>(std::move(composition));
+  }
+
+  static std::string massFractionsName(const std::vector<MassFraction>& fractions) {
+    std::string name;
+    for (const MassFraction& fraction : fractions) name += (name.empty() ? "" : "-") + fraction.symbol;
+    return name + " by mass";
+  }
+
+  // The density: given, from a gas's pressure, or the table's. When it is missing, `missing`
+  // holds the key and what it accepts (the thickness says so itself when it is a length).
+  struct MissingKey {
+    std::string key, accepted;
+  };
+  std::optional<float> resolveDensity(const TargetSettings& given, const std::string& key,
+                                      const Composition& composition, TargetInputs& target,
+                                      std::optional<MissingKey>& missing) {
+    if (given.density && given.pressure) {
+      fail(ProblemKind::kInvalidInput, given.pressure->origin, "a pressure beside the density",
+           "one of the two: the density, or a gas's pressure (and temperature)");
+      return std::nullopt;
+    }
+    if (given.temperature && !given.pressure) {
+      fail(ProblemKind::kInvalidInput, given.temperature->origin, "a temperature without a pressure",
+           "the temperature of a gas together with its pressure");
+      return std::nullopt;
+    }
+    if (given.density) {
+      return target.density = positive(given.density, 0.0f, "a positive density in g/cm³");
+    }
+    if (given.pressure) return gasDensity(given, composition, target);
+    const Element* single = composition.constituents.size() == 1 ? composition.constituents[0].element : nullptr;
+    const Material* material = given.material ? materialNamed(given.material->value) : nullptr;
+    if (material != nullptr && material->phase != Phase::kGas) {
+      return target.density = static_cast<float>(material->density);
+    }
+    if (material == nullptr && single != nullptr && single->density) {
+      return target.density = static_cast<float>(*single->density);
+    }
+    if (material != nullptr) {
+      missing = MissingKey{key + ".pressure", std::string("the pressure of the gas ") + material->name +
+                                                  " with its unit (\"1 bar\", \"760 Torr\", \"100 mbar\"), or its "
+                                                  "density in g/cm³"};
+    } else if (target.form == TargetForm::kElement) {
+      missing = MissingKey{key + ".density",
+                           std::string("the density in g/cm³ (the element table has none for ") + single->name + ")"};
+    } else {
+      missing = MissingKey{key + ".density",
+                           "the density in g/cm³, or the pressure of a gas with its unit (\"1 bar\")"};
+    }
+    return std::nullopt;
+  }
+
+  std::optional<float> gasDensity(const TargetSettings& given, const Composition& composition, TargetInputs& target) {
+    const Given<double>& pressure = *given.pressure;
+    if (!(pressure.value > 0.0)) {
+      fail(ProblemKind::kRefusedByModel, pressure.origin, shortestText(pressure.value) + " Pa",
+           "a pressure above 0, with its unit (\"1 bar\", \"760 Torr\")");
+      return std::nullopt;
+    }
+    const double T = given.temperature ? given.temperature->value : kDefaultGasTemperature;
+    if (!(T > 0.0)) {
+      fail(ProblemKind::kRefusedByModel, given.temperature->origin, shortestText(T) + " K", "a temperature above 0 K");
+      return std::nullopt;
+    }
+    const Element* single = composition.constituents[0].element;
+    if (target.form == TargetForm::kElement && !nobleGas(*single)) {
+      fail(ProblemKind::kInvalidInput, pressure.origin, std::string("a pressure for element ") + single->symbol,
+           "a pressure with a formula (\"N2\") or a material (\"nitrogen\"), which name the gas's molecule; "
+           "with element only for the noble gases");
+      return std::nullopt;
+    }
+    if (!composition.formulaMass) {
+      fail(ProblemKind::kInvalidInput, pressure.origin, "a pressure for a composition by mass fractions",
+           "a pressure with a formula or a material, which name the gas's molecule; mass fractions take a density");
+      return std::nullopt;
+    }
+    target.pressure = pressure.value;
+    target.temperature = T;
+    return target.density = static_cast<float>(idealGasDensity(pressure.value, *composition.formulaMass, T));
+  }
+
+  void resolveThickness(const TargetSettings& given, const std::string& key, std::optional<float> density,
+                        const std::optional<MissingKey>& missingDensity, float minStep, TargetInputs& target) {
+    if (!given.thickness) {
+      if (missingDensity) failMissing(missingDensity->key, missingDensity->accepted);
+      failMissing(key + ".thickness",
+                  "the target thickness in mg/cm², above 0, or with its unit (\"20 mg/cm2\", \"88 um\")");
+      return;
+    }
+    const Given<QuantityValue>& thickness = *given.thickness;
+    const bool gasWithoutPressure = missingDensity && missingDensity->key.ends_with(".pressure");
+    if (thickness.value.kind == QuantityKind::kLength && !density && !gasWithoutPressure) {
+      fail(ProblemKind::kInvalidInput, thickness.origin,
+           "a length (" + quantityText(thickness.value) + ") without a density",
+           "a length with the target's density (or a gas's pressure), or an areal density (\"20 mg/cm2\")");
+      return;
+    }
+    if (missingDensity) {
+      failMissing(missingDensity->key, missingDensity->accepted);
+      return;
+    }
+    const double mg = thickness.value.kind == QuantityKind::kLength
+                          ? thickness.value.value * static_cast<double>(*density) * 1000.0
+                          : thickness.value.value;
+    target.thickness = static_cast<float>(mg);
+    if (!(target.thickness > 0.0f)) {
+      fail(ProblemKind::kRefusedByModel, thickness.origin, shortestText(target.thickness),
            "a thickness above 0 mg/cm²");
+    } else if (target.thickness * 1000.0f < minStep) {
+      fail(ProblemKind::kRefusedByModel, thickness.origin, shortestText(target.thickness * 1000.0f) + " µg/cm²",
+           "a thickness of at least the smallest step, " + shortestText(minStep) +
+               " µg/cm²: the first output thickness lies one smallest step into the target");
+    }
+  }
+
+  // The classic files describe a target of one element crossed as one layer.
+  void checkClassicTarget(const CaseInputs& inputs) {
+    if (!inputs.classic) return;
+    if (inputs.layers.size() > 1 || inputs.layers[0].form != TargetForm::kElement) {
+      fail(ProblemKind::kInvalidInput, settings_.classic->origin, "classic files for a target of " +
+           std::string(inputs.layers.size() > 1 ? "several layers" : "several elements"),
+           "classic files only for a target of one element in one layer");
     }
   }
 
@@ -190,24 +445,161 @@ class Resolver {
   }
 
   void resolveStopping(CaseInputs& inputs) {
-    StoppingInputs& stopping = inputs.stopping;
-    if (settings_.stoppingPoints) {
-      const auto& [p1, p2] = settings_.stoppingPoints->value;
+    if (!onlyOneStoppingSource()) {
+      return;
+    }
+    // A stopping line is one material's: a stack's layers each take their own.
+    if (inputs.layers.size() > 1 && (settings_.stoppingPoints || settings_.stoppingTable)) {
+      const std::string& origin =
+          settings_.stoppingPoints ? settings_.stoppingPoints->origin : settings_.stoppingTable->origin;
+      fail(ProblemKind::kInvalidInput, origin, "a stopping line for a stack of " + std::to_string(inputs.layers.size()) +
+                                                   " layers",
+           "[stopping] for a target of one layer, whose material the line belongs to; in a stack each [[layer]] "
+           "takes its own, stopping = {points = [[E1, S1], [E2, S2]]} or {table = \"FILE\"}");
+      return;
+    }
+    if (settings_.stoppingPoints || settings_.stoppingTable) {
+      inputs.stopping = stoppingOf(settings_.stoppingPoints, settings_.stoppingTable, inputs.projectile.energy);
+    } else if (!resolveStoppingModel(inputs.stopping)) {
+      return;
+    }
+    resolveStoppingCharge(inputs.stopping);
+    for (size_t i = 0; i < settings_.layers.size() && i < inputs.layers.size(); ++i) {
+      const TargetSettings& layer = settings_.layers[i];
+      inputs.layers[i].stopping = stoppingOf(layer.stoppingPoints, layer.stoppingTable, inputs.projectile.energy);
+    }
+    if (inputs.stopping.model == StoppingModel::kBuiltin && !problem_) {
+      resolveBuiltinStopping(inputs);
+    }
+  }
+
+  // The energy loss of the points or the table given, if any; the straight line is checked at
+  // the incident energy.
+  StoppingInputs stoppingOf(const Setting<std::array<StoppingPoint, 2>>& points, const Setting<std::string>& table,
+                            float energy) {
+    StoppingInputs stopping;
+    if (points) {
+      const auto& [p1, p2] = points->value;
       stopping.model = StoppingModel::kTwoPoints;
       stopping.points = {p1, p2};
-      checkStoppingLine(p1, p2, inputs.projectile.energy, settings_.stoppingPoints->origin);
-    } else if (settings_.stoppingTable) {
-      auto table = readStoppingTable(settings_.stoppingTable->value, settings_.stoppingTable->origin);
-      if (const Problem* problem = std::get_if<Problem>(&table)) {
-        if (!problem_) {
-          problem_ = *problem;
-        }
-        return;
+      checkStoppingLine(p1, p2, energy, points->origin);
+    } else if (table) {
+      auto rows = readStoppingTable(table->value, table->origin);
+      if (const Problem* problem = std::get_if<Problem>(&rows)) {
+        if (!problem_) problem_ = *problem;
+        return stopping;
       }
       stopping.model = StoppingModel::kTable;
-      stopping.points = std::get<std::vector<StoppingPoint>>(std::move(table));
-      stopping.table = settings_.stoppingTable->value;
+      stopping.points = std::get<std::vector<StoppingPoint>>(std::move(rows));
+      stopping.table = table->value;
     }
+    return stopping;
+  }
+
+  // The model without points or a table: the built-in one unless switched off.
+  bool resolveStoppingModel(StoppingInputs& stopping) {
+    const Setting<std::string>& model = settings_.stoppingModel;
+    if (!model || equalIgnoringCase(model->value, "builtin")) {
+      stopping.model = StoppingModel::kBuiltin;
+    } else if (equalIgnoringCase(model->value, "off")) {
+      stopping.model = StoppingModel::kOff;
+    } else {
+      fail(ProblemKind::kInvalidInput, model->origin, "\"" + model->value + "\"",
+           "\"builtin\" (the default) or \"off\"");
+      return false;
+    }
+    return true;
+  }
+
+  // Points, a table and a model each say where the stopping powers come from: one of them at most.
+  bool onlyOneStoppingSource() {
+    std::vector<const std::string*> given;
+    for (const std::string* origin :
+         {settings_.stoppingPoints ? &settings_.stoppingPoints->origin : nullptr,
+          settings_.stoppingTable ? &settings_.stoppingTable->origin : nullptr,
+          settings_.stoppingModel ? &settings_.stoppingModel->origin : nullptr}) {
+      if (origin != nullptr) given.push_back(origin);
+    }
+    if (given.size() > 1) {
+      fail(ProblemKind::kInvalidInput, *given[1], "a second source of stopping powers beside " + *given[0],
+           "one of points, table and model (the model is replaced by points or a table)");
+      return false;
+    }
+    return true;
+  }
+
+  void resolveStoppingCharge(StoppingInputs& stopping) {
+    if (!settings_.stoppingCharge) {
+      return;
+    }
+    const Given<std::string>& charge = *settings_.stoppingCharge;
+    if (stopping.model != StoppingModel::kBuiltin) {
+      fail(ProblemKind::kInvalidInput, charge.origin, "a charge of the built-in model where the model does not apply",
+           "stopping.charge only with the built-in model (no points, no table, model not \"off\")");
+    } else if (const std::optional<EffectiveCharge> named = effectiveChargeNamed(charge.value)) {
+      stopping.charge = *named;
+    } else {
+      fail(ProblemKind::kInvalidInput, charge.origin, "\"" + charge.value + "\"", kEffectiveChargeNames);
+    }
+  }
+
+  // Every layer without stopping powers of its own takes the built-in model's table for its
+  // material, from its entrance energy (the exit energy of the layer before, along the model's
+  // chords) to below its exit energy; refused when the model does not reach the incident energy or
+  // the ions would stop inside a layer. After a layer of given stopping powers the entrance energy
+  // is known only to the calculation: the tables of the layers after it reach from the incident
+  // energy down to the model's lowest.
+  void resolveBuiltinStopping(CaseInputs& inputs) {
+    const double incident = static_cast<double>(inputs.projectile.energy);
+    if (incident > kHighestStoppingEnergy) {
+      fail(ProblemKind::kRefusedByModel, settings_.energy->origin,
+           shortestText(inputs.projectile.energy) + " MeV/u with the built-in stopping model",
+           "an energy up to 1000 MeV/u, as far as the model reaches; above it give [stopping] points or a table, "
+           "or switch the energy loss off (model = \"off\", --stopping off)");
+      return;
+    }
+    std::optional<double> entrance = incident;
+    for (size_t i = 0; i < inputs.layers.size(); ++i) {
+      TargetInputs& layer = inputs.layers[i];
+      if (layer.stopping.model != StoppingModel::kOff) {
+        entrance.reset();
+        continue;
+      }
+      // The projectile, its mass and the layer have passed their checks, which the model's are
+      // not stricter than.
+      const StoppingCase stoppingCase =
+          *builtinStoppingCase(inputs.projectile.Z, static_cast<double>(inputs.projectile.mass),
+                               stoppingTarget(layer), inputs.stopping.charge);
+      layer.stopping.model = StoppingModel::kBuiltin;
+      layer.stopping.charge = inputs.stopping.charge;
+      if (!entrance) {
+        layer.stopping.points = wholeStoppingTable(stoppingCase, incident);
+        continue;
+      }
+      const BuiltinStopping builtin =
+          *builtinStopping(stoppingCase, *entrance, static_cast<double>(layer.thickness));
+      layer.stopping.range = builtin.range;
+      if (!builtin.exitEnergy) {
+        failBeyondRange(inputs, i, *entrance, builtin.range);
+        return;
+      }
+      layer.stopping.points = builtin.table;
+      entrance = builtin.exitEnergy;
+    }
+    inputs.stopping.range = inputs.layers.front().stopping.range;
+  }
+
+  void failBeyondRange(const CaseInputs& inputs, size_t layer, double entrance, double range) {
+    const TargetInputs& target = inputs.layers[layer];
+    const TargetSettings& given = settings_.layers.empty() ? settings_.target : settings_.layers[layer];
+    const std::string material =
+        target.form == TargetForm::kElement ? elementByZ(target.elements.front().Z)->name : target.name;
+    const std::string where = inputs.layers.size() > 1 ? "layer " + std::to_string(layer + 1) + ", " : "";
+    fail(ProblemKind::kRefusedByModel, given.thickness->origin,
+         shortestText(target.thickness) + " mg/cm², beyond the range of " + elementByZ(inputs.projectile.Z)->symbol +
+             " at " + shortestText(static_cast<float>(entrance)) + " MeV/u in " + where + material + ", " +
+             significantText(range, 4) + " mg/cm² (the ions stop inside the target)",
+         "a thickness below the range");
   }
 
   // The straight stopping line through the two points divides by E2 - E1 and S2 - S1, and the
@@ -258,20 +650,24 @@ void nameBody(const std::string& text, const std::string& origin, BodySettings& 
 }
 
 CaseSettings withOverrides(CaseSettings file, const CaseSettings& options) {
-  overrideBody(file.projectile, options.projectile, nullptr);
-  overrideBody(file.target, options.target, &file.density);
+  overrideBody(file.projectile, options.projectile);
+  overrideTarget(file.target, options.target);
   take(file.charge, options.charge);
   take(file.energy, options.energy);
-  take(file.density, options.density);
-  take(file.thickness, options.thickness);
   take(file.minStep, options.minStep);
   take(file.maxStep, options.maxStep);
   take(file.relative, options.relative);
   take(file.absolute, options.absolute);
-  if (options.stoppingPoints || options.stoppingTable) {
+  if (options.stoppingPoints || options.stoppingTable || options.stoppingModel) {
+    const bool builtin = options.stoppingModel && equalIgnoringCase(options.stoppingModel->value, "builtin");
     file.stoppingPoints = options.stoppingPoints;
     file.stoppingTable = options.stoppingTable;
+    file.stoppingModel = options.stoppingModel;
+    if (!builtin) {
+      file.stoppingCharge.reset();
+    }
   }
+  take(file.stoppingCharge, options.stoppingCharge);
   for (size_t entry = 0; entry < file.factors.size(); ++entry) {
     take(file.factors[entry], options.factors[entry]);
   }
@@ -280,24 +676,69 @@ CaseSettings withOverrides(CaseSettings file, const CaseSettings& options) {
   return file;
 }
 
+bool TargetSettings::any() const {
+  return namesTarget(*this) || mass || density || pressure || temperature || thickness;
+}
+
+void putTargetName(const Given<std::string>& name, TargetSettings& target) {
+  const std::string& text = name.value;
+  int32_t Z = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), Z);
+  const bool number = error == std::errc() && end == text.data() + text.size();
+  const Element* element = elementBySymbol(text);
+  if (number || (element != nullptr && text == element->symbol)) {
+    nameBody(text, name.origin, target);
+  } else if (materialNamed(text) != nullptr) {
+    target.material = name;
+  } else if (element != nullptr && std::holds_alternative<Problem>(formulaComposition(text, name.origin))) {
+    target.element = name;
+  } else {
+    target.formula = name;
+  }
+}
+
+std::vector<TargetComponent> stoppingTarget(const TargetInputs& target) {
+  std::vector<TargetComponent> components;
+  for (const TargetElement& element : target.elements) components.push_back({element.Z, element.massFraction});
+  return components;
+}
+
+const StoppingInputs& layerStopping(const CaseInputs& inputs, size_t layer) {
+  const StoppingInputs& own = inputs.layers[layer].stopping;
+  return own.model != StoppingModel::kOff ? own : inputs.stopping;
+}
+
+float totalThickness(const CaseInputs& inputs) {
+  float total = 0.0f;
+  for (const TargetInputs& layer : inputs.layers) total += layer.thickness;
+  return total;
+}
+
 int32_t lowestCharge(int32_t ZP) { return std::max(0, ZP - kMostElectrons); }
+
+std::string chargeRange(int32_t ZP) {
+  return "from " + std::to_string(lowestCharge(ZP)) + " to " + std::to_string(ZP) +
+         (lowestCharge(ZP) > 0 ? " (the model follows at most 28 electrons)" : "");
+}
 
 Outcome<CaseInputs> resolveCase(const CaseSettings& settings) { return Resolver(settings).resolve(); }
 
-RunParameters runParameters(const CaseInputs& inputs) {
+RunParameters runParameters(const CaseInputs& inputs, size_t layer) {
   RunParameters params;
   params.projectileCharge = static_cast<float>(inputs.projectile.charge);
   params.projectileZ = static_cast<float>(inputs.projectile.Z);
   params.projectileMass = inputs.projectile.mass;
-  params.targetZ = static_cast<float>(inputs.target.Z);
-  params.targetMass = inputs.target.mass;
+  const TargetInputs& target = inputs.layers[layer];
+  params.targetZ = static_cast<float>(target.elements.front().Z);
+  params.targetMass = target.mass;
   params.energy = inputs.projectile.energy;
-  params.targetDensity = inputs.target.density;
-  params.maxThickness = inputs.target.thickness;
-  if (inputs.stopping.model != StoppingModel::kOff) {
-    const auto [p1, p2] = inputs.stopping.model == StoppingModel::kTable
-                              ? stoppingSegment(inputs.stopping.points, inputs.projectile.energy)
-                              : std::array<StoppingPoint, 2>{inputs.stopping.points[0], inputs.stopping.points[1]};
+  params.targetDensity = target.density;
+  params.maxThickness = target.thickness;
+  const StoppingInputs& stopping = layerStopping(inputs, layer);
+  if (stopping.model != StoppingModel::kOff) {
+    const auto [p1, p2] = stopping.model != StoppingModel::kTwoPoints
+                              ? stoppingSegment(stopping.points, inputs.projectile.energy)
+                              : std::array<StoppingPoint, 2>{stopping.points[0], stopping.points[1]};
     params.E1 = p1.energy;
     params.S1 = p1.stoppingPower;
     params.E2 = p2.energy;

@@ -5,20 +5,20 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "case/quantities.h"
 #include "case/reference_entries.h"
 #include "case/strings.h"
 
 namespace {
 
 constexpr const char* kSections =
-    "[projectile], [target], [steps], [tolerance], [stopping], [cross_sections], [output], [scan]";
+    "[projectile], [target] or [[layer]], [steps], [tolerance], [stopping], [cross_sections], [output], [scan]";
 
 // What a value of the file was, in the words of a message.
 std::string foundText(const toml::node& node) {
@@ -118,11 +118,17 @@ class CaseParser {
   }
 
   void section(const std::string& name, const toml::source_region& at, const toml::node& node) {
+    if (name == "layer") {
+      layers(at, node);
+      return;
+    }
     const toml::table* table = node.as_table();
-    const bool known = name == "projectile" || name == "target" || name == "steps" || name == "tolerance" ||
-                       name == "stopping" || name == "cross_sections" || name == "output" || name == "scan";
+    const std::vector<std::string> sections = {"projectile", "target",         "steps",  "tolerance",
+                                               "stopping",   "cross_sections", "output", "scan"};
+    const bool known = std::find(sections.begin(), sections.end(), name) != sections.end();
     if (!known || table == nullptr) {
-      fail(position(at) + ": " + name, known ? foundText(node) : "a section or key that a case does not have",
+      fail(position(at) + ": " + name,
+           known ? foundText(node) : "a section or key that a case does not have" + didYouMean(name, sections),
            std::string("the sections ") + kSections);
       return;
     }
@@ -146,18 +152,13 @@ class CaseParser {
   }
 
   // Fails on the first key of the section that is not in `keys`.
-  void onlyKeys(const toml::table& table, const std::string& name, std::initializer_list<std::string_view> keys) {
+  void onlyKeys(const toml::table& table, const std::string& name, const std::vector<std::string>& keys) {
     for (const auto& [key, node] : inFileOrder(table)) {
-      bool known = false;
+      if (std::find(keys.begin(), keys.end(), key->str()) != keys.end()) continue;
       std::string list;
-      for (std::string_view allowed : keys) {
-        known = known || key->str() == allowed;
-        list += (list.empty() ? "" : ", ") + std::string(allowed);
-      }
-      if (!known) {
-        fail(position(key->source()) + ": " + name + "." + std::string(key->str()),
-             "a key that [" + name + "] does not have", "the keys " + list);
-      }
+      for (const std::string& allowed : keys) list += (list.empty() ? "" : ", ") + allowed;
+      fail(position(key->source()) + ": " + name + "." + std::string(key->str()),
+           "a key that [" + name + "] does not have" + didYouMean(key->str(), keys), "the keys " + list);
     }
   }
 
@@ -192,17 +193,140 @@ class CaseParser {
     settings_.energy = read(table, "projectile", "energy", floatOf, "the incident energy in MeV/u, a number");
   }
 
-  void target(const toml::table& table) {
-    onlyKeys(table, "target", {"element", "z", "mass", "density", "thickness"});
-    body(table, "target", settings_.target);
-    settings_.density = read(table, "target", "density", floatOf, "the density in g/cm³, a number");
-    settings_.thickness = read(table, "target", "thickness", floatOf, "the thickness in mg/cm², a number");
+  void target(const toml::table& table) { targetKeys(table, "target", settings_.target); }
+
+  // [[layer]]: an array of tables, each a target with its thickness.
+  void layers(const toml::source_region& at, const toml::node& node) {
+    const toml::array* entries = node.as_array();
+    if (entries == nullptr || !entries->is_array_of_tables()) {
+      fail(position(at) + ": layer", foundText(node), "[[layer]] entries, each a target with its thickness");
+      return;
+    }
+    settings_.layersWhere = position(at) + ": layer";
+    for (size_t i = 0; i < entries->size(); ++i) {
+      const toml::table& entry = *(*entries)[i].as_table();
+      const std::string name = "layer[" + std::to_string(i + 1) + "]";
+      settings_.layers.emplace_back();
+      TargetSettings& layer = settings_.layers.back();
+      targetKeys(entry, name, layer, {"stopping"});
+      if (const toml::node* stopping = entry.get("stopping")) {
+        if (const toml::table* keys = stopping->as_table()) {
+          layerStopping(*keys, name + ".stopping", layer.stoppingPoints, layer.stoppingTable);
+        } else {
+          fail(origin(*stopping, name + ".stopping"), foundText(*stopping),
+               "the layer's stopping power, {points = [[E1, S1], [E2, S2]]} or {table = \"FILE\"}");
+        }
+      }
+    }
+  }
+
+  // The keys of [target] or of a [[layer]] entry, which also takes `more`.
+  void targetKeys(const toml::table& table, const std::string& name, TargetSettings& target,
+                  std::initializer_list<std::string_view> more = {}) {
+    std::vector<std::string> keys = {"element", "z", "mass", "formula", "mass_fractions", "material", "density",
+                                     "pressure", "temperature", "thickness"};
+    for (std::string_view key : more) keys.emplace_back(key);
+    onlyKeys(table, name, keys);
+    body(table, name, target);
+    target.formula = read(table, name, "formula", textOf, "a chemical formula in quotes, such as \"C10H8O4\"");
+    target.material = read(table, name, "material", textOf, "the name of a material in quotes, such as \"mylar\"");
+    target.massFractions = massFractions(table, name);
+    target.density = quantity<float>(table, name, "density", kDensityKey);
+    target.pressure = quantity<double>(table, name, "pressure", kPressureKey);
+    target.temperature = quantity<double>(table, name, "temperature", kTemperatureKey);
+    target.thickness = thickness(table, name);
+  }
+
+  // mass_fractions = {Co = 0.425, Cr = 0.2, …}: a fraction of the mass per element symbol.
+  Setting<std::vector<MassFraction>> massFractions(const toml::table& table, const std::string& name) {
+    const toml::node* node = table.get("mass_fractions");
+    if (node == nullptr) return std::nullopt;
+    const std::string where = origin(*node, name + ".mass_fractions");
+    const toml::table* fractions = node->as_table();
+    if (fractions == nullptr) {
+      fail(where, foundText(*node), "a table of fractions of the mass by element symbol, {Co = 0.425, Cr = 0.2}");
+      return std::nullopt;
+    }
+    std::vector<MassFraction> list;
+    for (const auto& [key, value] : inFileOrder(*fractions)) {
+      const std::string at = origin(*value, name + ".mass_fractions." + std::string(key->str()));
+      const std::optional<double> fraction = numberOf(*value);
+      if (!fraction) {
+        fail(at, foundText(*value), "the element's fraction of the mass, a number");
+        return std::nullopt;
+      }
+      list.push_back({std::string(key->str()), *fraction, at});
+    }
+    return Given<std::vector<MassFraction>>{list, where};
+  }
+
+  // A number in the key's own unit, or a text of a number and a unit, in the unit its kind is
+  // counted in.
+  std::optional<Given<QuantityValue>> quantityOf(const toml::table& table, const std::string& name, const char* key,
+                                            const QuantityKey& reading) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) return std::nullopt;
+    const std::string where = origin(*node, name + "." + key);
+    std::optional<QuantityValue> value;
+    if (const std::optional<std::string> text = textOf(*node)) {
+      value = readQuantity(*text, reading);
+    } else if (const std::optional<double> number = numberOf(*node)) {
+      value = bareQuantity(*number, reading);
+    }
+    if (!value) {
+      fail(where, foundText(*node), acceptedQuantities(reading));
+      return std::nullopt;
+    }
+    return Given<QuantityValue>{*value, where};
+  }
+
+  template <typename T>
+  Setting<T> quantity(const toml::table& table, const std::string& name, const char* key, const QuantityKey& reading) {
+    const std::optional<Given<QuantityValue>> given = quantityOf(table, name, key, reading);
+    if (!given) return std::nullopt;
+    const T value = static_cast<T>(given->value.value);
+    if (!std::isfinite(value)) {
+      fail(given->origin, shortestText(given->value.value), acceptedQuantities(reading) + ", a finite number");
+      return std::nullopt;
+    }
+    return Given<T>{value, given->origin};
+  }
+
+  Setting<QuantityValue> thickness(const toml::table& table, const std::string& name) {
+    // A bare number keeps the float a number has always been read as.
+    const toml::node* node = table.get("thickness");
+    if (node != nullptr && node->is_number()) {
+      const std::optional<float> value = floatOf(*node);
+      if (!value) {
+        fail(origin(*node, name + ".thickness"), foundText(*node), acceptedQuantities(kThicknessKey));
+        return std::nullopt;
+      }
+      return Given<QuantityValue>{{QuantityKind::kArealDensity, static_cast<double>(*value)},
+                                  origin(*node, name + ".thickness")};
+    }
+    return quantityOf(table, name, "thickness", kThicknessKey);
+  }
+
+  // A step: a number in µg/cm², or a text with an areal-density unit.
+  Setting<float> step(const toml::table& table, const char* key) {
+    const toml::node* node = table.get(key);
+    if (node != nullptr && node->is_number()) {
+      return read(table, "steps", key, floatOf, acceptedQuantities(kStepKey));
+    }
+    const std::optional<Given<QuantityValue>> given = quantityOf(table, "steps", key, kStepKey);
+    if (!given) return std::nullopt;
+    const float microgram = static_cast<float>(given->value.value * 1000.0);
+    if (!std::isfinite(microgram)) {
+      fail(given->origin, shortestText(given->value.value) + " mg/cm²", acceptedQuantities(kStepKey) + ", a finite number");
+      return std::nullopt;
+    }
+    return Given<float>{microgram, given->origin};
   }
 
   void steps(const toml::table& table) {
     onlyKeys(table, "steps", {"min", "max"});
-    settings_.minStep = read(table, "steps", "min", floatOf, "the smallest thickness step in µg/cm², a number");
-    settings_.maxStep = read(table, "steps", "max", floatOf, "the largest thickness step in µg/cm², a number");
+    settings_.minStep = step(table, "min");
+    settings_.maxStep = step(table, "max");
   }
 
   void tolerance(const toml::table& table) {
@@ -212,27 +336,43 @@ class CaseParser {
   }
 
   void stopping(const toml::table& table) {
-    onlyKeys(table, "stopping", {"points", "table"});
-    settings_.stoppingPoints = stoppingPoints(table);
-    settings_.stoppingTable = read(table, "stopping", "table", textOf, "the name of a two-column table file, in quotes");
-    if (settings_.stoppingTable) {
-      const std::filesystem::path path(settings_.stoppingTable->value);
-      settings_.stoppingTable->value = (path.is_absolute() ? path : folder_ / path).string();
-    }
-    if (settings_.stoppingPoints && settings_.stoppingTable) {
-      fail(settings_.stoppingTable->origin, "both points and table", "one of the two");
+    onlyKeys(table, "stopping", {"model", "charge", "points", "table"});
+    settings_.stoppingModel = read(table, "stopping", "model", textOf, "\"builtin\" or \"off\", in quotes");
+    settings_.stoppingCharge =
+        read(table, "stopping", "charge", textOf, "\"pierce-blann\", \"hubert\" or \"bare\", in quotes");
+    stoppingSource(table, "stopping", settings_.stoppingPoints, settings_.stoppingTable);
+  }
+
+  // A layer's own `stopping`: points or a table.
+  void layerStopping(const toml::table& table, const std::string& name, Setting<std::array<StoppingPoint, 2>>& points,
+                     Setting<std::string>& tablePath) {
+    onlyKeys(table, name, {"points", "table"});
+    stoppingSource(table, name, points, tablePath);
+    if (points && tablePath) {
+      fail(tablePath->origin, "both points and table", "one of the two");
     } else if (table.empty()) {
-      fail(source_ + ": stopping", "neither points nor table",
-           "points = [[E1, S1], [E2, S2]] or table = \"FILE\"; without [stopping] the energy loss is not followed");
+      fail(source_ + ": " + name, "neither points nor table", "points = [[E1, S1], [E2, S2]] or table = \"FILE\"");
     }
   }
 
-  Setting<std::array<StoppingPoint, 2>> stoppingPoints(const toml::table& table) {
+  // The points or the table of [stopping] or of a layer's `stopping` (a table relative to the case
+  // file's folder).
+  void stoppingSource(const toml::table& table, const std::string& name, Setting<std::array<StoppingPoint, 2>>& points,
+                      Setting<std::string>& tablePath) {
+    points = stoppingPoints(table, name);
+    tablePath = read(table, name, "table", textOf, "the name of a two-column table file, in quotes");
+    if (tablePath) {
+      const std::filesystem::path path(tablePath->value);
+      tablePath->value = (path.is_absolute() ? path : folder_ / path).string();
+    }
+  }
+
+  Setting<std::array<StoppingPoint, 2>> stoppingPoints(const toml::table& table, const std::string& name) {
     const toml::node* node = table.get("points");
     if (node == nullptr) {
       return std::nullopt;
     }
-    const std::string where = origin(*node, "stopping.points");
+    const std::string where = origin(*node, name + ".points");
     std::array<StoppingPoint, 2> points;
     const toml::array* rows = node->as_array();
     bool valid = rows != nullptr && rows->size() == 2;
@@ -259,7 +399,10 @@ class CaseParser {
       const std::string name = "cross_sections.\"" + std::string(key->str()) + "\"";
       const auto entry = referenceEntryNamed(key->str());
       if (!entry) {
-        fail(position(key->source()) + ": " + name, "a name that is not a reference entry",
+        const std::optional<std::string> nearest =
+            nearestName(key->str(), std::vector<std::string>(kReferenceEntryNames.begin(), kReferenceEntryNames.end()));
+        fail(position(key->source()) + ": " + name,
+             "a name that is not a reference entry" + (nearest ? " (did you mean \"" + *nearest + "\"?)" : ""),
              "the 38 entry names of the input review, such as \"1s Ionization\" or \"2p -> 3d excitation\"");
         continue;
       }

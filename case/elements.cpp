@@ -1,5 +1,6 @@
 #include "case/elements.h"
 
+#include <algorithm>
 #include <array>
 
 #include "case/strings.h"
@@ -138,4 +139,9 @@ const Element* elementBySymbol(std::string_view symbol) {
 
 double defaultTargetMass(const Element& element) {
   return element.standardAtomicWeight.value_or(element.isotopeMass);
+}
+
+bool gaseousAtRoomTemperature(const Element& element) {
+  constexpr std::array<int32_t, 11> kGases = {1, 2, 7, 8, 9, 10, 17, 18, 36, 54, 86};
+  return std::find(kGases.begin(), kGases.end(), element.Z) != kGases.end();
 }

@@ -34,3 +34,7 @@ const Element* elementBySymbol(std::string_view symbol);
 // The mass a target of this element is given by default: its standard atomic weight, or the
 // isotope mass where it has none.
 double defaultTargetMass(const Element& element);
+
+// Whether the element is a gas at room temperature (H, He, N, O, F, Ne, Cl, Ar, Kr, Xe, Rn): the
+// targets for which the gas-target fits of the equilibrium charge are made.
+bool gaseousAtRoomTemperature(const Element& element);

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "case/composition.h"
 #include "case/elements.h"
+#include "case/quantities.h"
 #include "case/strings.h"
 
 namespace {
@@ -32,11 +34,6 @@ std::vector<std::string> split(const std::string& text, char separator) {
   return parts;
 }
 
-std::string trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 std::optional<double> numberIn(const std::string& text) {
   double value = 0.0;
@@ -49,7 +46,9 @@ std::optional<double> numberIn(const std::string& text) {
 const char* accepted(ScanAxisKind kind) {
   switch (kind) {
     case ScanAxisKind::kEnergy: return "energies in MeV/u as a list 10,20,50 or a range start:stop:step";
-    case ScanAxisKind::kTarget: return "target elements as a list of symbols or atomic numbers, C,Al,29,Au";
+    case ScanAxisKind::kTarget:
+      return "targets as a list of elements (symbols or atomic numbers), formulas and materials, C,Al,29,mylar,CH2; "
+             "after @ a density in g/cm³ (CH2@0.94) or a gas's pressure with its unit (N2@1bar)";
     case ScanAxisKind::kCharge: return "whole charges as a list 20,22,24 or a range start:stop[:step]";
     case ScanAxisKind::kThickness: return "thicknesses in mg/cm² as a list 0.1,0.5,1 or a range start:stop:step";
   }
@@ -79,6 +78,44 @@ std::optional<std::vector<std::string>> rangeValues(const std::vector<std::strin
   return values;
 }
 
+// A target value "NAME" or "NAME@DENSITY" or "NAME@PRESSURE" as an option would set it.
+struct TargetValue {
+  TargetSettings settings;
+  bool valid = false;
+};
+
+TargetValue targetValue(const std::string& value, const std::string& origin) {
+  TargetValue target;
+  const size_t at = value.find('@');
+  const std::string name = trimmed(value.substr(0, at));
+  if (name.empty()) return target;
+  putTargetName(Given<std::string>{name, origin}, target.settings);
+  if (target.settings.formula && std::holds_alternative<Problem>(formulaComposition(name, origin))) return target;
+  if (at != std::string::npos) {
+    const std::string dense = value.substr(at + 1);
+    const std::optional<double> density = numberIn(trimmed(dense));
+    const std::optional<QuantityValue> pressure = readQuantity(dense, kPressureKey);
+    if (density) {
+      target.settings.density = Given<float>{static_cast<float>(*density), origin};
+    } else if (pressure) {
+      target.settings.pressure = Given<double>{pressure->value, origin};
+    } else {
+      return target;
+    }
+  }
+  target.valid = true;
+  return target;
+}
+
+// The text of a target value without blanks, as folder names and the scan table show it.
+std::string withoutBlanks(const std::string& text) {
+  std::string kept;
+  for (char c : text) {
+    if (c != ' ' && c != '\t') kept += c;
+  }
+  return kept;
+}
+
 // Reads one axis text; the problem names where it was given.
 Outcome<ScanAxis> readAxis(ScanAxisKind kind, const char* option, const Given<std::string>& given) {
   const auto refuse = [&]() -> Outcome<ScanAxis> {
@@ -98,9 +135,16 @@ Outcome<ScanAxis> readAxis(ScanAxisKind kind, const char* option, const Given<st
     const std::string value = trimmed(part);
     if (kind == ScanAxisKind::kTarget) {
       const std::optional<double> Z = numberIn(value);
-      const bool known = Z ? (*Z >= 1.0 && *Z <= 92.0 && std::floor(*Z) == *Z) : elementBySymbol(value) != nullptr;
-      if (!known) return refuse();
-      axis.values.push_back(Z ? std::to_string(std::lround(*Z)) : elementBySymbol(value)->symbol);
+      if (Z) {
+        if (!(*Z >= 1.0 && *Z <= 92.0 && std::floor(*Z) == *Z)) return refuse();
+        axis.values.push_back(std::to_string(std::lround(*Z)));
+        continue;
+      }
+      const TargetValue target = targetValue(value, given.origin);
+      if (!target.valid) return refuse();
+      const Setting<std::string>& element = target.settings.element;
+      const bool bare = value.find('@') == std::string::npos;
+      axis.values.push_back(element && bare ? elementBySymbol(element->value)->symbol : withoutBlanks(value));
       continue;
     }
     const std::optional<double> number = numberIn(value);
@@ -174,12 +218,13 @@ CaseSettings pointSettings(const CaseSettings& base, const std::vector<ScanAxis>
       }
       case ScanAxisKind::kTarget: {
         const Given<std::string> value = valueOf(axis, point, i);
-        const std::optional<double> Z = numberIn(value.value);
-        if (Z) {
-          options.target.z = Given<int32_t>{static_cast<int32_t>(*Z), value.origin};
-        } else {
-          options.target.element = value;
-        }
+        const TargetSettings target = targetValue(value.value, value.origin).settings;
+        options.target.element = target.element;
+        options.target.z = target.z;
+        options.target.formula = target.formula;
+        options.target.material = target.material;
+        options.target.density = target.density;
+        options.target.pressure = target.pressure;
         break;
       }
       case ScanAxisKind::kCharge: {
@@ -189,7 +234,8 @@ CaseSettings pointSettings(const CaseSettings& base, const std::vector<ScanAxis>
       }
       case ScanAxisKind::kThickness: {
         const Given<std::string> value = valueOf(axis, point, i);
-        options.thickness = Given<float>{std::stof(value.value), value.origin};
+        options.target.thickness = Given<QuantityValue>{
+            {QuantityKind::kArealDensity, static_cast<double>(std::stof(value.value))}, value.origin};
         break;
       }
     }

@@ -80,3 +80,8 @@ std::array<StoppingPoint, 2> stoppingSegment(const std::vector<StoppingPoint>& t
   }
   return {table[upper - 1], table[upper]};
 }
+
+float chordStoppingPower(const std::vector<StoppingPoint>& table, float energy) {
+  const auto [p1, p2] = stoppingSegment(table, energy);
+  return p1.stoppingPower + (energy - p1.energy) * (p2.stoppingPower - p1.stoppingPower) / (p2.energy - p1.energy);
+}

@@ -16,3 +16,7 @@ Outcome<std::vector<StoppingPoint>> readStoppingTable(const std::string& path, c
 // The two rows whose segment holds the energy; below the table its first segment, above it
 // the last one. The table has at least two rows, energies rising.
 std::array<StoppingPoint, 2> stoppingSegment(const std::vector<StoppingPoint>& table, float energy);
+
+// The stopping power (MeV/(mg/cm²)) the calculation uses at the energy: the straight line of the
+// two rows of stoppingSegment (of two points, the line through them), as the driver follows it.
+float chordStoppingPower(const std::vector<StoppingPoint>& table, float energy);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The shortest decimal text that reads back as exactly this value ("0.1", "1e-07", "26").
 std::string shortestText(float value);
@@ -12,8 +13,28 @@ std::string shortestText(double value);
 // Fixed-point text with the given number of decimals ("19.87").
 std::string fixedText(double value, int decimals);
 
+// Fixed-point text with at least the given number of significant digits ("49.15", "12345",
+// "0.003142"); no decimals for 0 or a value that is not finite.
+std::string significantText(double value, int digits);
+
+// An areal density given in µg/cm² in the unit that reads best for a person: "340 µg/cm²",
+// "1.2 mg/cm²", "20 mg/cm²", "3.5 g/cm²" (at most 4 significant digits after a change of unit).
+std::string arealDensityText(float microgramsPerCm2);
+
+// The text without the blanks and tabs at its ends.
+std::string trimmed(std::string_view text);
+
 // True when the two names differ at most in the case of ASCII letters.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
 
 // The value as a float when it is finite and a float can hold it (no overflow to infinity).
 std::optional<float> finiteFloat(double value);
+
+// The name among `names` that `typed` most likely misspells: the nearest by edit distance
+// (insertions, deletions and substitutions of single characters and swaps of two neighbours,
+// letter case ignored), when it is close enough to be a slip: 1 edit away for a typed name of 3
+// to 5 characters, 2 from 6 on; none otherwise.
+std::optional<std::string> nearestName(std::string_view typed, const std::vector<std::string>& names);
+
+// " (did you mean NAME?)" for the nearest name, or nothing.
+std::string didYouMean(std::string_view typed, const std::vector<std::string>& names);

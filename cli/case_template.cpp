@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t kCommentColumn = 20;
+constexpr size_t kCommentColumn = 32;
 
 // A TOML number with the shortest digits of the float, written as a float ("1000.0").
 std::string number(float value) {
@@ -56,6 +56,11 @@ std::string caseTemplate() {
          keyLine("density = " + number(*carbon.density),
                  "g/cm³; default: the usual solid density (here graphite); required for gases") +
          keyLine("thickness = 5.0", "mg/cm²; the run goes from 0 to this thickness") +
+         "# Instead of element: formula = \"C10H8O4\", mass_fractions = {Co = 0.425, Cr = 0.2, ...} or\n"
+         "# material = \"mylar\" (korvel materials lists them). A gas takes pressure = \"20 mbar\" (and\n"
+         "# temperature = 293.15, K) in place of the density. The thickness may carry its unit:\n"
+         "# \"20000 ug/cm2\", \"88 um\". A stack: [[layer]] entries in place of [target], each with\n"
+         "# these keys, crossed in order.\n"
          "\n"
          "[steps]\n" +
          keyLine("min = " + number(kDefaultMinStep), "smallest thickness step in µg/cm²; default") +
@@ -66,14 +71,18 @@ std::string caseTemplate() {
          keyLine("absolute = " + number(kDefaultAbsolute),
                  "erabs; the populations P are kept to erel * max(P, erabs); default") +
          "\n"
-         "# The energy loss in the target. Without [stopping] the energy stays the incident one.\n"
-         "# Either two points of a straight stopping line, [energy MeV/u, stopping power MeV/(mg/cm²)]\n"
-         "# (best one above the incident energy and one below the final one):\n"
-         "# [stopping]\n"
+         "# The energy loss in the target, by default from the built-in stopping model (electronic and\n"
+         "# nuclear stopping of the ion in the target element; see README, \"Stopping powers\").\n"
+         "[stopping]\n" +
+         keyLine("model = \"builtin\"", "\"builtin\", or \"off\" to keep the incident energy; default") +
+         keyLine("charge = \"pierce-blann\"",
+                 "the ion's charge in the model's Bethe branch: \"pierce-blann\", \"hubert\" or \"bare\"; default") +
+         "# Your own stopping powers replace the model (then leave out model and charge): either two\n"
+         "# points of a straight stopping line, [energy MeV/u, stopping power MeV/(mg/cm²)] (best one\n"
+         "# above the incident energy and one below the final one):\n"
          "# points = [[15.0, 31.0], [25.0, 21.5]]\n"
          "# or a table file (relative to this file) with two columns, energy in MeV/u and stopping\n"
          "# power in MeV/(mg/cm²), one row per line, energies rising; '#' starts a comment line:\n"
-         "# [stopping]\n"
          "# table = \"stopping.dat\"\n"
          "\n"
          "# Scale factors of the 38 reference cross sections, by the names of the input review (letter\n"
@@ -83,5 +92,14 @@ std::string caseTemplate() {
          "\n"
          "[output]\n" +
          keyLine("classic = false", "also write the six classic result files (KOR06.PRN ...) here; default") +
-         keyLine("full_report = true", "the classic files' full title page, or reduced printing (false); default");
+         keyLine("full_report = true", "the classic files' full title page, or reduced printing (false); default") +
+         "\n"
+         "# The axes of `korvel scan`, which runs every combination of their values; `korvel run`\n"
+         "# refuses a case with [scan]. Each axis is a list or a range \"start:stop:step\" (charges\n"
+         "# \"start:stop\"); an option of `korvel scan` replaces the axis of the file:\n"
+         "# [scan]\n" +
+         keyLine("# energy = [10.0, 20.0, 50.0]", "MeV/u; or \"10:100:10\"") +
+         keyLine("# target = [\"C\", \"Al\", \"Au\"]", "symbols or atomic numbers") +
+         keyLine("# charge = \"24:28\"", "incident charges") +
+         keyLine("# thickness = [0.1, 0.5, 1.0]", "mg/cm²");
 }

@@ -12,7 +12,11 @@
 #include "cli/plots.h"
 #include "cli/run_command.h"
 #include "cli/scan.h"
+#include "cli/scan_plots.h"
+#include "cli/stopping_command.h"
 #include "analysis/summary.h"
+#include "case/materials.h"
+#include "case/strings.h"
 #include "input/exit_status.h"
 
 namespace {
@@ -35,10 +39,22 @@ int initCommand(const std::string& path) {
   return kExitSuccess;
 }
 
-// `korvel plot DIR`: the pictures of an existing output folder, without calculating.
+// `korvel materials`: the material table, one line each: name, formula (or the elements by
+// mass), density (a gas's at 1 atm and 20 °C), phase and the other names.
+int materialsCommand() {
+  std::cout << materialsListing();
+  return kExitSuccess;
+}
+
+// `korvel plot DIR`: the pictures of an existing output folder, without calculating: those of a
+// run, or of a scan (its scan.csv and scan.json, as a merged scan has them) when the folder has
+// a scan.csv and no summary.json.
 int plotCommand(const std::string& folder, const std::vector<std::string>& formats) {
   const char* path = std::getenv("PATH");
-  const PlotOutcome plots = drawPlots(folder, plotRequest(formats), path ? path : "");
+  const bool scan = std::filesystem::exists(std::filesystem::path(folder) / "scan.csv") &&
+                    !std::filesystem::exists(std::filesystem::path(folder) / "summary.json");
+  const PlotOutcome plots = scan ? drawScanPlots(folder, plotRequest(formats), path ? path : "")
+                                 : drawPlots(folder, plotRequest(formats), path ? path : "");
   if (plots.status != PlotStatus::Drawn) {
     std::cerr << "korvel plot: " << plots.message << "\n";
     return kExitFileError;
@@ -58,13 +74,49 @@ void addScanOptions(CLI::App& scan, ScanOptions& options) {
         ->type_name("LIST|START:STOP:STEP");
   };
   addAxis("--energy", options.axes.energy, "Incident energies in MeV/u: 10,20,50 or 10:100:10");
-  addAxis("--target", options.axes.target, "Target elements: C,Al,Cu,Au (symbols or Z)");
+  addAxis("--target", options.axes.target,
+          "Targets: C,Al,29,mylar,CH2@0.94,N2@1bar (elements, formulas, materials; @ a density or pressure)");
   addAxis("--charge", options.axes.charge, "Incident charges: 20,22 or 20:26");
   addAxis("--thickness", options.axes.thickness, "Target thicknesses in mg/cm²: 0.1,0.5,1,5");
   scan.add_option("--jobs", options.jobs, "Points calculated side by side (default: the machine's cores)")
       ->check(CLI::PositiveNumber);
   scan.add_option("--shard", options.shard, "Calculate every N-th point from the K-th only, into its own folder")
       ->type_name("K/N");
+}
+
+// The long and short option names of a command, with their dashes.
+std::vector<std::string> optionNames(const CLI::App& command) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : command.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+  }
+  return names;
+}
+
+// A usage error in korvel's words, naming the command: an unknown option with the nearest known
+// one, any other error as CLI11 words it, and where the options are listed.
+std::string usageMessage(const CLI::App& app, const CLI::ParseError& error) {
+  const std::vector<CLI::App*> parsed = app.get_subcommands();
+  const CLI::App& command = parsed.empty() ? app : *parsed.front();
+  const std::string name = parsed.empty() ? "korvel" : "korvel " + command.get_name();
+  std::string message = error.what();
+  if (parsed.empty() && !app.remaining().empty() && !app.remaining().front().starts_with("-")) {
+    std::vector<std::string> commands;
+    for (const CLI::App* subcommand : app.get_subcommands([](const CLI::App*) { return true; })) {
+      commands.push_back(subcommand->get_name());
+    }
+    const std::string typed = app.remaining().front();
+    message = "unknown command " + typed + didYouMean(typed, commands);
+  } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    for (const std::string& extra : command.remaining()) {
+      if (!extra.starts_with("-")) continue;
+      const std::string option = extra.substr(0, extra.find('='));
+      message = "unknown option " + option + didYouMean(option, optionNames(command));
+      break;
+    }
+  }
+  return name + ": " + message + "\n" + name + " --help lists the options\n";
 }
 
 }  // namespace
@@ -88,6 +140,11 @@ int runCommandLine(int argc, char** argv) {
   ScanOptions scanOptions;
   addScanOptions(*scan, scanOptions);
 
+  CLI::App* stopping =
+      app.add_subcommand("stopping", "Stopping powers, range and energy after a thickness from the built-in model");
+  StoppingCommandOptions stoppingOptions;
+  addStoppingOptions(*stopping, stoppingOptions);
+
   CLI::App* merge = app.add_subcommand("merge", "Join the folders of a scan run in shards into one scan.csv/scan.json");
   std::vector<std::string> mergeFolders;
   std::string mergeOutput = "korvel-out/merged";
@@ -95,6 +152,8 @@ int runCommandLine(int argc, char** argv) {
   merge->add_option("-o,--output", mergeOutput, "Folder of the joined scan.csv and scan.json")
       ->type_name("DIR")
       ->capture_default_str();
+
+  CLI::App* materials = app.add_subcommand("materials", "List the materials a target can name");
 
   CLI::App* plot = app.add_subcommand("plot", "Draw the pictures of an output folder again, without calculating");
   std::string plotFolder;
@@ -110,12 +169,18 @@ int runCommandLine(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     // --help and --version end here too, with status 0; a usage error with 2.
-    const int status = app.exit(error);
-    return status == 0 ? kExitSuccess : kExitInputError;
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      app.exit(error);
+      return kExitSuccess;
+    }
+    std::cerr << usageMessage(app, error);
+    return kExitInputError;
   }
   if (*run) return runCommand(runOptions, std::cout, std::cerr);
   if (*plot) return plotCommand(plotFolder, plotFormats);
   if (*scan) return scanCommand(scanOptions, std::cout, std::cerr);
+  if (*stopping) return stoppingCommand(stoppingOptions, std::cout, std::cerr);
   if (*merge) return mergeCommand(mergeFolders, mergeOutput, std::cerr);
+  if (*materials) return materialsCommand();
   return initCommand(initPath);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -14,6 +15,9 @@ constexpr std::array<PictureFormat, 3> kFormats = {PictureFormat::Png, PictureFo
 constexpr std::array<const char*, 10> kPalette = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
                                                   "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
 constexpr const char* kBlackDashed = "lc rgb 'black' dt 2 lw 1.5";
+constexpr float kLabelledPeak = 5.0f;  // percent: the curves whose maximum gets the charge as a label
+constexpr const char* kEmpiricalGreyRgb = "#606060";
+constexpr const char* kEmpiricalGrey = "lc rgb '#606060'";
 constexpr const char* kThickness = "thickness_ug_cm2";
 constexpr const char* kThicknessLabel = "set xlabel 'target thickness (µg/cm^2)'\n";
 
@@ -72,11 +76,28 @@ std::string terminal(PictureFormat format, PictureSize size) {
   return "pdfcairo size " + inches(size.width) + "," + inches(size.height) + " enhanced font 'Sans,12'";
 }
 
-// The header of one run's picture.
+// The grey vertical lines where the layers of a stack meet, drawn under the curves.
+std::string layerBoundaryLines(const PlotData& data) {
+  std::string text;
+  for (const float boundary : data.layerBoundaries) {
+    const std::string x = fixedText(boundary);
+    text += "set arrow from " + x + ", graph 0 to " + x + ", graph 1 nohead back lc rgb '#808080' lw 1.5\n";
+  }
+  return text;
+}
+
+// The header of one run's picture, with the boundaries of a stack's layers. Under it: `notes`,
+// and in red, when the run has warnings, a line saying that the results lie outside the model's
+// range and one per warning headline.
 std::string preamble(const Drawing& drawing, const std::string& name, const std::string& what,
-                     const std::string& table) {
+                     const std::string& table, std::vector<NoteLine> notes = {}) {
+  if (!drawing.data.warnings.empty()) {
+    notes.push_back({"Outside the model's range (summary.json has the warnings in full):", kWarningColour});
+    for (const std::string& headline : drawing.data.warnings) notes.push_back({"  " + headline, kWarningColour});
+  }
   return scriptHeader(name, "A picture of a korvel run: " + what + " against target thickness, from " + table + ".",
-                      runSubject(drawing.data) + ": " + what, drawing.defaultFormat, drawing.size);
+                      runSubject(drawing.data) + ": " + what, drawing.defaultFormat, drawing.size) +
+         layerBoundaryLines(drawing.data) + bottomNote(notes);
 }
 
 // Logarithmic, from the first output thickness to the target thickness.
@@ -115,6 +136,30 @@ std::string plotCommand(const std::vector<std::string>& clauses) {
   return text + "\n";
 }
 
+// With more curves than colours, the charge of a curve in its colour just above its maximum, so
+// that curves of one colour are told apart: the largest maxima first, each above kLabelledPeak
+// and clear of the labels placed before it (a tenth of a decade and 3 % apart).
+std::string peakLabels(const PlotData& data) {
+  std::vector<size_t> order(data.chargeStates.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&data](size_t a, size_t b) { return data.chargePeaks[a].value > data.chargePeaks[b].value; });
+  std::vector<CurvePeak> placed;
+  std::string text;
+  for (const size_t i : order) {
+    const CurvePeak& peak = data.chargePeaks[i];
+    const bool crowded = std::any_of(placed.begin(), placed.end(), [&peak](const CurvePeak& other) {
+      return std::fabs(std::log10(peak.thickness / other.thickness)) < 0.1f && std::fabs(peak.value - other.value) < 3.0f;
+    });
+    if (!(peak.value > kLabelledPeak) || crowded) continue;
+    placed.push_back(peak);
+    text += "set label " + gnuplotString(ionLabel(data.projectile, static_cast<float>(data.chargeStates[i]))) +
+            " at " + fixedText(peak.thickness) + ", " + fixedText(peak.value) + " center offset 0, 0.8 front textcolor rgb '" +
+            kPalette[i % kPalette.size()] + "' font ',9'\n";
+  }
+  return text;
+}
+
 PictureScript fractionsScript(const Drawing& drawing) {
   const PlotData& data = drawing.data;
   std::string text = preamble(drawing, "fractions", "charge-state fractions after the target", "fractions.csv") +
@@ -125,6 +170,7 @@ PictureScript fractionsScript(const Drawing& drawing) {
     clauses.push_back(series("fractions.csv", "q" + std::to_string(charge), curveStyle(i),
                              ionLabel(data.projectile, static_cast<float>(charge))));
   }
+  if (data.chargeStates.size() > kPalette.size()) text += peakLabels(data);
   if (data.equilibriumThickness) {
     text += equilibriumLine(*data.equilibriumThickness);
     clauses.push_back(equilibriumKeyEntry(*data.equilibriumThickness));
@@ -132,9 +178,37 @@ PictureScript fractionsScript(const Drawing& drawing) {
   return {"fractions", text + plotCommand(clauses)};
 }
 
+// The empirical equilibrium mean charges: the band they span shaded behind the curves between two
+// grey dashed lines (which keep it in the y range), named in the key; each formula's value in a
+// note under the picture.
+std::string empiricalBand(const std::vector<EmpiricalLine>& formulas, std::vector<std::string>& clauses) {
+  if (formulas.empty()) return "";
+  const auto [lowest, highest] = std::minmax_element(formulas.begin(), formulas.end(), [](const auto& a, const auto& b) {
+    return a.meanCharge < b.meanCharge;
+  });
+  const std::string low = fixedText(lowest->meanCharge), high = fixedText(highest->meanCharge);
+  clauses.push_back(low + " with lines " + kEmpiricalGrey + " dt 4 lw 1.5 title " +
+                    gnuplotString("empirical equilibrium, " + fixedText(lowest->meanCharge, 2) + " to " +
+                                  fixedText(highest->meanCharge, 2)));
+  clauses.push_back(high + " with lines " + kEmpiricalGrey + " dt 4 lw 1.5 notitle");
+  return "set object 1 rect from graph 0, first " + low + " to graph 1, first " + high +
+         " behind fc rgb '#606060' fs transparent solid 0.15 noborder\n";
+}
+
+// "empirical equilibrium mean charges: Schiwietz-Grande 2001, solids 34.36; …".
+std::vector<NoteLine> empiricalNote(const std::vector<EmpiricalLine>& formulas) {
+  if (formulas.empty()) return {};
+  std::string text = "empirical equilibrium mean charges:";
+  for (size_t i = 0; i < formulas.size(); ++i) {
+    text += (i == 0 ? " " : "; ") + formulas[i].name + " " + fixedText(formulas[i].meanCharge, 2);
+  }
+  return {{text, kEmpiricalGreyRgb}};
+}
+
 PictureScript meanChargeScript(const Drawing& drawing) {
   const PlotData& data = drawing.data;
-  std::string text = preamble(drawing, "mean_charge", "mean charge", "fractions.csv") + logThicknessAxis(data) +
+  std::string text = preamble(drawing, "mean_charge", "mean charge", "fractions.csv", empiricalNote(data.empirical)) +
+                     logThicknessAxis(data) +
                      "set ylabel 'mean charge'\n";
   std::vector<std::string> clauses = {
       "'fractions.csv' using 'thickness_ug_cm2':(column('qmean_out') - column('width')):(column('qmean_out') + "
@@ -147,6 +221,7 @@ PictureScript meanChargeScript(const Drawing& drawing) {
                       gnuplotString("equilibrium Qm out = " + fixedText(data.exitQmean, 2)));
     clauses.push_back(equilibriumKeyEntry(*data.equilibriumThickness));
   }
+  text += empiricalBand(data.empirical, clauses);
   return {"mean_charge", text + plotCommand(clauses)};
 }
 
@@ -170,7 +245,8 @@ std::string configurationTitle(const std::string& column) {
 // The configurations in palette colours, their sum (the table's last column) in black.
 PictureScript configurationsScript(const Drawing& drawing) {
   const std::vector<std::string>& columns = drawing.data.configurations;
-  const std::string text = preamble(drawing, "configurations", "few-electron configurations after the target",
+  const std::string text = preamble(drawing, "configurations",
+                                    "K and L shells after the target (n = 1, 2 electrons; n = 3 not counted)",
                                     "configurations.csv") +
                            logThicknessAxis(drawing.data) + "set ylabel 'fraction (%)'\nset yrange [0:*]\n";
   std::vector<std::string> clauses;
@@ -254,6 +330,18 @@ std::string scriptHeader(const std::string& name, const std::string& description
           "set title " + gnuplotString(title) + "\n";
   return text;
 }
+
+std::string bottomNote(const std::vector<NoteLine>& lines) {
+  if (lines.empty()) return "";
+  std::string text = "set bmargin " + std::to_string(lines.size() + 4) + "\n";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    text += "set label " + gnuplotString(literalText(lines[i].text)) + " at character 1, character " +
+            std::to_string(lines.size() - i) + " left front textcolor rgb '" + lines[i].colour + "' font ',10'\n";
+  }
+  return text;
+}
+
+const char* curveColour(size_t curve) { return kPalette[curve % kPalette.size()]; }
 
 std::string curveStyle(size_t curve) {
   return "lc rgb '" + std::string(kPalette[curve % kPalette.size()]) + "' dt " +

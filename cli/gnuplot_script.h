@@ -46,6 +46,21 @@ std::string gnuplotString(std::string_view text);
 std::string scriptHeader(const std::string& name, const std::string& description, const std::string& title,
                          PictureFormat defaultFormat, PictureSize size);
 
+// The colour of what tells of results outside the model's range.
+inline constexpr const char* kWarningColour = "#c00000";
+
+// A line of text under a picture, in its colour ("#c00000").
+struct NoteLine {
+  std::string text;
+  const char* colour;
+};
+
+// The lines under a picture, the bottom margin widened to hold them; nothing without lines.
+std::string bottomNote(const std::vector<NoteLine>& lines);
+
+// The colour of curve number `curve` ("#1f77b4"): ten colours in turn.
+const char* curveColour(size_t curve);
+
 // The line style of curve number `curve`: ten distinguishable colours, dashed after the tenth.
 std::string curveStyle(size_t curve);
 // `text` with the characters that enhanced text mode reads as markup escaped, so that it is

@@ -1,6 +1,7 @@
 #include "cli/plot_data.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -8,32 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/validity.h"
+
 namespace {
 
 using nlohmann::json;
 
 // A charge state gets a curve when its fraction exceeds this somewhere, in percent.
 constexpr float kCurveThreshold = 1.0f;
-
-std::optional<std::string> fileText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) return std::nullopt;
-  return text.str();
-}
-
-std::vector<std::string> splitFields(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (size_t comma = line.find(','); comma != std::string::npos; comma = line.find(',', start)) {
-    fields.push_back(line.substr(start, comma - start));
-    start = comma + 1;
-  }
-  fields.push_back(line.substr(start));
-  return fields;
-}
 
 std::optional<float> parseFloat(const std::string& field) {
   float value = 0.0f;
@@ -49,12 +32,20 @@ std::optional<size_t> columnIndex(const CsvTable& table, const std::string& name
   return static_cast<size_t>(found - table.columns.begin());
 }
 
-// The member at a dotted path such as "inputs.projectile.charge"; null when one is missing.
+// The member at a dotted path such as "inputs.projectile.charge" or "inputs.layers.0.thickness";
+// null when one is missing.
 const json* member(const json& root, const std::string& path) {
   const json* node = &root;
   std::istringstream names(path);
   std::string name;
   while (std::getline(names, name, '.')) {
+    if (node->is_array()) {
+      const size_t index = std::strtoul(name.c_str(), nullptr, 10);
+      const bool digits = !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+      if (!digits || index >= node->size()) return nullptr;
+      node = &(*node)[index];
+      continue;
+    }
     if (!node->is_object()) return nullptr;
     const auto found = node->find(name);
     if (found == node->end()) return nullptr;
@@ -66,7 +57,8 @@ const json* member(const json& root, const std::string& path) {
 // Reads the values of summary.json; the first missing or mistyped key becomes the error.
 class SummaryValues {
  public:
-  explicit SummaryValues(const json& root) : root_(root) {}
+  // `prefix` names where `root` lies in summary.json ("empirical.formulas[0].").
+  explicit SummaryValues(const json& root, std::string prefix = "") : root_(root), prefix_(std::move(prefix)) {}
 
   float number(const std::string& path) {
     const json* value = member(root_, path);
@@ -86,23 +78,75 @@ class SummaryValues {
     if (value != nullptr && value->is_null()) return std::nullopt;
     return number(path);
   }
+  // The texts of an array of strings; none when the key is absent (a folder of an earlier version).
+  std::vector<std::string> textsOrNone(const std::string& path) {
+    std::vector<std::string> texts;
+    const json* value = member(root_, path);
+    if (value == nullptr) return texts;
+    if (!value->is_array()) {
+      fail(path, value, "an array of strings");
+      return texts;
+    }
+    for (const json& text : *value) {
+      if (!text.is_string()) {
+        fail(path, &text, "a string");
+        return texts;
+      }
+      texts.push_back(text.get<std::string>());
+    }
+    return texts;
+  }
+  // The objects of an array at the path; none when the key is absent.
+  std::vector<SummaryValues> objectsOrNone(const std::string& path) {
+    std::vector<SummaryValues> objects;
+    const json* value = member(root_, path);
+    if (value == nullptr) return objects;
+    if (!value->is_array()) {
+      fail(path, value, "an array");
+      return objects;
+    }
+    for (const json& object : *value) {
+      objects.emplace_back(object, path + "[" + std::to_string(objects.size()) + "].");
+    }
+    return objects;
+  }
   // True unless the key is absent, null or false.
   bool switchedOn(const std::string& path) const {
     const json* value = member(root_, path);
     return value != nullptr && !value->is_null() && *value != false;
+  }
+  // True when the key holds this text.
+  bool isText(const std::string& path, const std::string& text) const {
+    const json* value = member(root_, path);
+    return value != nullptr && *value == text;
   }
   const std::string& error() const { return error_; }
 
  private:
   void fail(const std::string& path, const json* found, const char* expected) {
     if (!error_.empty()) return;
-    error_ = "summary.json: " + path + (found == nullptr ? " is missing" : " is " + found->dump()) +
+    error_ = "summary.json: " + prefix_ + path + (found == nullptr ? " is missing" : " is " + found->dump()) +
              "; expected " + expected;
   }
 
   const json& root_;
+  std::string prefix_;
   std::string error_;
 };
+
+// The name of a target of summary.json: its element, formula or material, or the elements of
+// its mass fractions ("Co-Cr-Ni by mass").
+std::string targetName(const json& root, const std::string& target, SummaryValues& values) {
+  if (const json* fractions = member(root, target + ".mass_fractions"); fractions != nullptr && fractions->is_object()) {
+    std::string name;
+    for (const auto& [symbol, fraction] : fractions->items()) name += (name.empty() ? "" : "-") + symbol;
+    return name + " by mass";
+  }
+  for (const char* key : {"formula", "material"}) {
+    if (member(root, target + "." + key) != nullptr) return values.text(target + "." + key);
+  }
+  return values.text(target + ".element");
+}
 
 // The run's description from summary.json; the error names the key.
 PlotDataReading readSummary(const std::string& text) {
@@ -113,11 +157,25 @@ PlotDataReading readSummary(const std::string& text) {
   data.projectile = values.text("inputs.projectile.element");
   data.incidentCharge = values.number("inputs.projectile.charge");
   data.energy = values.number("inputs.projectile.energy");
-  data.target = values.text("inputs.target.element");
-  data.targetThickness = values.number("inputs.target.thickness");
-  data.stopping = values.switchedOn("inputs.stopping");
+  const json* layers = member(root, "inputs.layers");
+  const size_t count = layers != nullptr && layers->is_array() ? layers->size() : 1;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string layer = layers != nullptr ? "inputs.layers." + std::to_string(i) : "inputs.target";
+    if (i > 0) data.layerBoundaries.push_back(data.targetThickness * 1000.0f);
+    data.target += (i == 0 ? "" : " + ") + targetName(root, layer, values);
+    data.targetThickness += values.number(layer + ".thickness");
+  }
+  data.stopping = values.switchedOn("inputs.stopping") && !values.isText("inputs.stopping.model", "off");
+  for (size_t i = 0; layers != nullptr && i < count; ++i) {
+    data.stopping = data.stopping || values.switchedOn("inputs.layers." + std::to_string(i) + ".stopping");
+  }
   data.equilibriumThickness = values.numberOrNull("equilibrium.thickness_ug_cm2");
   data.exitQmean = values.number("exit.qmean");
+  for (const std::string& warning : values.textsOrNone("warnings")) data.warnings.push_back(warningHeadline(warning));
+  for (SummaryValues& formula : values.objectsOrNone("empirical.formulas")) {
+    data.empirical.push_back({formula.text("name"), formula.number("qmean")});
+    if (!formula.error().empty()) return {std::nullopt, formula.error()};
+  }
   if (!values.error().empty()) return {std::nullopt, values.error()};
   return {data, ""};
 }
@@ -137,9 +195,12 @@ std::string addFractions(const CsvTable& table, PlotData& data) {
   for (size_t column = 0; column < table.columns.size(); ++column) {
     const std::optional<int32_t> charge = chargeOfColumn(table.columns[column]);
     if (!charge) continue;
-    const bool aboveThreshold = std::any_of(table.rows.begin(), table.rows.end(),
-                                            [column](const auto& row) { return row[column] > kCurveThreshold; });
-    if (aboveThreshold) data.chargeStates.push_back(*charge);
+    const auto peak = std::max_element(table.rows.begin(), table.rows.end(),
+                                       [column](const auto& a, const auto& b) { return a[column] < b[column]; });
+    if (peak != table.rows.end() && (*peak)[column] > kCurveThreshold) {
+      data.chargeStates.push_back(*charge);
+      data.chargePeaks.push_back({(*peak)[thickness], (*peak)[column]});
+    }
   }
   if (data.chargeStates.empty()) return "fractions.csv has no charge-state column above 1 %";
   return "";
@@ -148,7 +209,9 @@ std::string addFractions(const CsvTable& table, PlotData& data) {
 std::string addConfigurations(const CsvTable& table, PlotData& data) {
   if (table.columns.front() != "thickness_ug_cm2") return "configurations.csv does not start with thickness_ug_cm2";
   for (size_t column = 1; column < table.columns.size(); ++column) {
-    if (table.columns[column] != "energy_MeV_u") data.configurations.push_back(table.columns[column]);
+    if (table.columns[column] != "energy_MeV_u" && table.columns[column] != "layer") {
+      data.configurations.push_back(table.columns[column]);
+    }
   }
   if (data.configurations.empty()) return "configurations.csv has no configuration column";
   return "";
@@ -165,16 +228,44 @@ std::string addTable(const std::filesystem::path& folder, const std::string& nam
 
 }  // namespace
 
+std::optional<std::string> fileText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) return std::nullopt;
+  return text.str();
+}
+
+std::vector<std::string> csvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
 CsvReading parseCsv(const std::string& text, const std::string& name) {
   std::istringstream lines(text);
   std::string line;
   if (std::getline(lines, line) && !line.empty() && line.back() == '\r') line.pop_back();
   if (line.empty()) return {std::nullopt, name + " has no header line"};
-  CsvTable table{splitFields(line), {}};
+  CsvTable table{csvFields(line), {}};
   for (int32_t number = 2; std::getline(lines, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
-    const std::vector<std::string> fields = splitFields(line);
+    const std::vector<std::string> fields = csvFields(line);
     const std::string where = name + " line " + std::to_string(number);
     if (fields.size() != table.columns.size()) {
       return {std::nullopt, where + " has " + std::to_string(fields.size()) + " fields, the header " +

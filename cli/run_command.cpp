@@ -100,7 +100,7 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
   }
 
   const CaseRun run = [&] {
-    ProgressBar bar(err, inputs.target.thickness * 1000.0f, !options.quiet && ::isatty(STDERR_FILENO) == 1);
+    ProgressBar bar(err, totalThickness(inputs) * 1000.0f, !options.quiet && ::isatty(STDERR_FILENO) == 1);
     settings.progress = [&bar](float thickness) { bar.show(thickness); };
     return calculateCase(inputs, settings);
   }();
@@ -114,7 +114,10 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
     err << "korvel run: the tables in " << settings.folder.string() << " hold the thicknesses reached before\n";
     return exitStatusOf(run.outcome);
   }
-  for (const std::string& warning : run.summary->warnings) err << "korvel run: warning: " << warning << "\n";
+  // The console summary carries the warnings; without it they go to standard error.
+  if (options.quiet) {
+    for (const std::string& warning : run.summary->warnings) err << "korvel run: warning: " << warning << "\n";
+  }
   if (!options.plotFormats.empty()) {
     const char* path = std::getenv("PATH");
     const PlotOutcome plots = drawPlots(settings.folder, plotRequest(options.plotFormats), path ? path : "");

@@ -20,12 +20,17 @@ struct RunOptions {
   bool quiet = false;
   std::vector<std::string> plotFormats;  // --plot png,svg,pdf
   // The case's inputs as options; optionSettings turns them into settings.
-  std::optional<std::string> projectile, target;  // element symbol or atomic number
+  std::optional<std::string> projectile;  // element symbol or atomic number
+  std::optional<std::string> target;      // element, formula or material
   std::optional<int32_t> charge;
-  std::optional<float> projectileMass, energy, targetMass, density, thickness;
-  std::optional<float> minStep, maxStep, relative, absolute;
+  std::optional<float> projectileMass, energy, targetMass, density;
+  std::optional<std::string> thickness, minStep, maxStep;  // a number, or a number with its unit
+  std::optional<std::string> pressure;                     // with its unit
+  std::optional<double> temperature;                       // K
+  std::optional<float> relative, absolute;
   std::vector<float> stoppingPoints;  // E1 S1 E2 S2
   std::optional<std::string> stoppingTable;
+  std::optional<std::string> stoppingModel, stoppingCharge;  // "builtin"|"off"; the model's ion charge
   std::vector<std::string> scales;  // "ENTRY NAME=FACTOR"
   std::optional<bool> classic, fullReport;
 };
@@ -34,5 +39,7 @@ struct RunOptions {
 void addRunOptions(CLI::App& run, RunOptions& options);
 
 // The case settings that the parsed options give, each named by its option. Invalid input for
-// a scale that is not "ENTRY NAME=FACTOR" with a known entry, and for a number that is not finite.
+// a scale that is not "ENTRY NAME=FACTOR" with a known entry, for a number that is not finite,
+// and for a thickness, step or pressure whose unit is not one the option takes.
+Outcome<QuantityValue> optionQuantity(const std::string& text, const QuantityKey& key, const std::string& name);
 Outcome<CaseSettings> optionSettings(const RunOptions& options);

@@ -13,8 +13,6 @@
 #include <sstream>
 #include <thread>
 
-#include "case/elements.h"
-#include "cli/gnuplot_script.h"
 #include "cli/output_folder.h"
 #include "cli/run_command.h"
 #include "cli/scan_plots.h"
@@ -81,19 +79,6 @@ std::vector<PointResult> runPoints(const CaseSettings& base, const ScanPlan& pla
   for (std::thread& thread : threads) thread.join();
   if (progress) err << "\r" << std::string(60, ' ') << "\r" << std::flush;
   return results;
-}
-
-// The pictures the results have data for; the projectile is common to every point.
-ScanPictures scanPictures(const std::vector<PointResult>& results, std::optional<int32_t> best) {
-  ScanPictures pictures;
-  for (const PointResult& result : results) {
-    if (!result.summary) continue;
-    pictures.subject = literalText(elementByZ(result.inputs->projectile.Z)->symbol) + ": ";
-    pictures.meanCharge = true;
-    pictures.equilibrium = pictures.equilibrium || result.summary->equilibrium.thickness.has_value();
-    pictures.best = best;
-  }
-  return pictures;
 }
 
 int refuse(std::ostream& err, const char* command, const Problem& problem) {
@@ -172,12 +157,13 @@ int scanCommand(const ScanOptions& options, std::ostream& out, std::ostream& err
   const std::vector<PointResult> results = runPoints(base, plan, folder, jobs, progress, err);
 
   int status = kExitSuccess;
-  size_t failed = 0;
+  size_t failed = 0, warned = 0;
   for (const PointResult& result : results) {
     if (result.exitStatus != kExitSuccess) {
       if (status == kExitSuccess) status = result.exitStatus;
       ++failed;
     }
+    if (result.summary && !result.summary->warnings.empty()) ++warned;
   }
   for (const auto& [name, text] : {std::pair{kScanTable, scanTable(plan, results)},
                                    std::pair{kScanJson, scanJson(plan, results).dump(2) + "\n"}}) {
@@ -185,13 +171,17 @@ int scanCommand(const ScanOptions& options, std::ostream& out, std::ostream& err
   }
   if (!options.run.plotFormats.empty()) {
     const char* path = std::getenv("PATH");
-    const PlotOutcome plots = drawScanPlots(folder, plan.axes, scanPictures(results, plan.best),
-                                            plotRequest(options.run.plotFormats), path ? path : "");
+    const PlotOutcome plots = drawScanPlots(folder, plotRequest(options.run.plotFormats), path ? path : "");
     if (plots.status != PlotStatus::Drawn) err << "korvel scan: warning: no pictures: " << plots.message << "\n";
   }
   if (failed > 0) {
     err << "korvel scan: " << failed << " of " << plan.points.size() << " points failed; see their rows in "
         << (folder / kScanTable).string() << "\n";
+  }
+  if (warned > 0) {
+    err << "korvel scan: " << warned << " of " << plan.points.size()
+        << " points lie outside the model's range; see the warnings column of " << (folder / kScanTable).string()
+        << "\n";
   }
   if (!options.run.quiet) {
     out << plan.points.size() << " points in " << (folder / kScanTable).string() << (failed > 0 ? ", " : "")

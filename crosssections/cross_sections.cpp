@@ -95,8 +95,11 @@ CorrectionFactors correctionFactors(float ZP, float ZT, float v) {
   return factors;
 }
 
-void computeCrossSections(float energy, Collision& collision, SubshellParameters& subshells,
-                          CrossSectionSet& set, ModelReports& reports) {
+namespace {
+
+// The reference entries of the models for collision.ZT, before the user's factors.
+void computeModelEntries(float energy, Collision& collision, SubshellParameters& subshells, CrossSectionSet& set,
+                         ModelReports& reports) {
   Console& console = reports.console;
   const MeanPopulations& mean = collision.mean;
   const float Qmean = collision.ZP - (mean.y1s + mean.y2 + mean.y3);
@@ -122,6 +125,29 @@ void computeCrossSections(float energy, Collision& collision, SubshellParameters
 
   fillIonizationAndExcitationEntries(ionization, excitation,
                                      correctionFactors(collision.ZP, collision.ZT, v), set);
+}
+
+}  // namespace
+
+void computeCrossSections(float energy, Collision& collision, SubshellParameters& subshells,
+                          CrossSectionSet& set, ModelReports& reports) {
+  computeModelEntries(energy, collision, subshells, set, reports);
+  applyUserFactors(set);
+  rebuildWorkingValues(set);
+}
+
+void computeCompoundCrossSections(float energy, const std::vector<TargetAtoms>& components, Collision& collision,
+                                  SubshellParameters& subshells, CrossSectionSet& set, ModelReports& reports) {
+  CrossSectionSet element;
+  for (size_t c = 0; c < components.size(); ++c) {
+    collision.ZT = components[c].Z;
+    computeModelEntries(energy, collision, subshells, element, reports);
+    const float x = components[c].atomFraction;
+    // The first term starts the sum, so that no 0 + x·σ can turn a −0 of a one-element target.
+    for (int32_t i = 0; i < kReferenceEntries; ++i) {
+      set.reference[i] = c == 0 ? x * element.reference[i] : set.reference[i] + x * element.reference[i];
+    }
+  }
   applyUserFactors(set);
   rebuildWorkingValues(set);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Computation of the cross-section set at the current energy.
 #include <array>
+#include <vector>
 
 #include "ionization/collision.h"
 #include "ionization/model_reports.h"
@@ -13,6 +14,13 @@
 // (its userFactor is read, never written). Leaves the groups' Z and θ in `subshells`.
 void computeCrossSections(float energy, Collision& collision, SubshellParameters& subshells,
                           CrossSectionSet& set, ModelReports& reports);
+
+// The set of a target of several elements: the model values computed for each component's ZT
+// in turn (collision.ZT is left at the last one), summed as Σ xᵢ σᵢ in the components' order, then
+// the user factors and the working values. A single component of fraction 1 gives the bits of
+// computeCrossSections for its ZT.
+void computeCompoundCrossSections(float energy, const std::vector<TargetAtoms>& components, Collision& collision,
+                                  SubshellParameters& subshells, CrossSectionSet& set, ModelReports& reports);
 
 // The "saturation" and screening-plus-antiscreening factors of shells n = 1, 2, 3 at the
 // projectile velocity v (atomic units): Fi for ionization, Fe for excitation.

@@ -1,4 +1,5 @@
-"""Charge states of krypton after 20 mg/cm² of carbon, over incident energies from 10 to 100 MeV/u.
+"""Charge states of krypton after 20 mg/cm² of carbon, over incident energies from 20 to 100 MeV/u
+(below about 18 MeV/u the ions stop inside 20 mg/cm²).
 
 Run as `python3 docs/python_scan.py [PICTURE.png]` (default: kr26_energies.png in the current folder).
 """
@@ -9,7 +10,7 @@ import numpy as np
 
 import korvel
 
-energies = np.arange(10, 101, 10)
+energies = np.arange(20, 101, 10)
 scan = korvel.scan(projectile="Kr", charge=26, energy=energies, target="C", thickness=20)
 
 # The exit distribution of every point: the last row of its fractions.

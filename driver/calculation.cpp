@@ -51,6 +51,10 @@ struct Run {
   std::array<int32_t, kIntegerWorkLength> IWORK{};
   float E = 0.0f;      // current energy, MeV/u
   float Qmean = 0.0f;  // mean charge inside the target
+  // The last refresh of the cross sections: the mean populations and the mean charge Qu they
+  // were computed for.
+  MeanPopulations refreshMean;
+  float Qu = 0.0f;
 };
 
 // The integrator is called without root finding; this root function is never evaluated.
@@ -100,7 +104,11 @@ bool acceptInputs(Run& run) {
   physics.atom = neutralOccupations(static_cast<int32_t>(in.projectileZ));
   const auto Ne = static_cast<int32_t>(in.projectileZ - in.projectileCharge);
   if (Ne > 28) return fail(run, CalculationStatus::TooManyElectrons, "too much electrons: ZP - Q must be below 29");
-  initPopulations(run.Y, Ne);
+  if (in.entrance) {
+    run.Y = in.entrance->populations;
+  } else {
+    initPopulations(run.Y, Ne);
+  }
   return true;
 }
 
@@ -109,19 +117,27 @@ bool prepareRun(Run& run) {
   const CalculationInputs& in = run.inputs;
   PhysicsRecords& physics = run.physics;
   // Before the loop the decay rates use the 1s group's effective charge times its scaled
-  // binding energy for the bare projectile, as the bare projectile's cross sections leave them.
+  // binding energy for the bare projectile, as the bare projectile's cross sections leave them;
+  // ions that enter from a layer before go on as after a refresh, with Zr = ZP.
   const SubshellParameters bare = subshellParameters(in.projectileZ, MeanPopulations{});
-  const float Zr = bare.Z[kGroup1s] * bare.theta[kGroup1s];
+  const float Zr = in.entrance ? in.projectileZ : bare.Z[kGroup1s] * bare.theta[kGroup1s];
   physics.decay = decayRates(Zr, run.E, in.targetMass, in.targetDensity, physics.atom, physics.rates);
   physics.crossSections.userFactor = in.userFactor;
   if (!run.observer.started()) return fail(run, CalculationStatus::OutputFailed, "the results could not be written");
 
   computeMeanPopulations(run.Y, physics.collision.mean);
   run.Qmean = meanCharge(in.projectileZ, physics.collision.mean);
-  computeCrossSections(run.E, physics.collision, physics.subshells, physics.crossSections, run.reports);
+  run.refreshMean = in.entrance ? in.entrance->refreshMean : physics.collision.mean;
+  run.Qu = in.entrance ? in.entrance->refreshCharge : run.Qmean;
+  // The set for the populations of the last refresh; the rate equations go on with the current ones.
+  const MeanPopulations current = physics.collision.mean;
+  physics.collision.mean = run.refreshMean;
+  computeTargetCrossSections(run.E, in, physics, run.reports);
+  physics.collision.mean = current;
   if (run.messages.fatal()) return fail(run, CalculationStatus::NumericalFatal, "fatal numerical message");
   convertToRateConstants(in, physics);
-  if (!run.observer.crossSections({true, 0.0f, run.E, run.Qmean, physics.crossSections})) {
+  const float entrance = in.entrance ? in.entrance->thickness : 0.0f;
+  if (!run.observer.crossSections({true, entrance, run.E, run.Qu, physics.crossSections})) {
     return fail(run, CalculationStatus::OutputFailed, "the results could not be written");
   }
   return true;
@@ -175,20 +191,23 @@ bool recordStep(Run& run, float T, float Xu, int32_t steps) {
 // thickness of the last refresh.
 bool runThicknessLoop(Run& run, float& X, float& Xu) {
   const CalculationInputs& in = run.inputs;
-  float T = 0.0f;
-  X = in.minStep;
-  Xu = 0.0f;
-  float Qu = run.Qmean;
+  // A layer after another goes on along the ladder of one target from its entrance.
+  const float entrance = in.entrance ? in.entrance->thickness : 0.0f;
+  const float end = entrance + in.maxThickness;
+  float T = entrance;
+  X = in.entrance ? std::min(ladderThicknessAfter(entrance, in.minStep, in.maxStep), end) : in.minStep;
+  Xu = entrance;
   for (;;) {
     // The energy used over the coming interval is the one reached at its end thickness X.
-    if (refreshDue(X, Xu, Qu, run.Qmean, run.stopping)) {
+    if (refreshDue(X, Xu, run.Qu, run.Qmean, run.stopping)) {
+      run.refreshMean = run.physics.collision.mean;
       if (!unlessRefused(run, CalculationStatus::IonsStopped,
                          [&] { return updateEnergy(run.E, in, run.stopping, X - Xu, run.physics, run.reports); })) {
         return false;
       }
       if (run.messages.fatal()) return fail(run, CalculationStatus::NumericalFatal, "fatal numerical message");
       Xu = X;
-      Qu = run.Qmean;
+      run.Qu = run.Qmean;
       if (!run.observer.crossSections({false, X, run.E, run.Qmean, run.physics.crossSections})) {
         return fail(run, CalculationStatus::OutputFailed, "the results could not be written");
       }
@@ -197,8 +216,8 @@ bool runThicknessLoop(Run& run, float& X, float& Xu) {
     if (!steps) return false;
     if (!recordStep(run, T, Xu, *steps)) return false;
     T = X;
-    if (X >= in.maxThickness) return true;
-    const float next = nextThickness(X, in.minStep, in.maxStep, in.maxThickness);
+    if (X >= end) return true;
+    const float next = nextThickness(X, in.minStep, in.maxStep, end);
     // A step below the float spacing of X would repeat X forever.
     if (!(next > X)) {
       return unlessRefused(run, CalculationStatus::ThicknessStalled, [&] {
@@ -234,6 +253,8 @@ CalculationOutcome calculate(const CalculationInputs& inputs, CalculationService
   float X = 0.0f, Xu = 0.0f;
   if (!acceptInputs(*run) || !prepareRun(*run) || !runThicknessLoop(*run, X, Xu)) return run->outcome;
   const float E = finalEnergy(run->E, run->stopping, inputs.maxThickness, X, Xu);
-  if (!observer.finished({X, E})) return {CalculationStatus::OutputFailed, 0, "the results could not be written"};
+  if (!observer.finished({X, E, {run->Y, X, run->refreshMean, run->Qu}})) {
+    return {CalculationStatus::OutputFailed, 0, "the results could not be written"};
+  }
   return run->outcome;
 }

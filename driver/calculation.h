@@ -36,6 +36,7 @@ struct CrossSectionRecord {
 struct CalculationEnd {
   float thickness;    // the last output thickness, µg/cm²
   float finalEnergy;  // MeV/u, as the classic result files report it
+  LayerEntrance exit;  // the state a next layer of a stack goes on from
 };
 
 // What the calculation tells its caller while it runs. A method that returns false stops the

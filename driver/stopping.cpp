@@ -138,7 +138,7 @@ bool updateEnergy(float& E, const CalculationInputs& inputs, const StoppingModel
     reports.console.writeFree({" the ions have practically stopped (E below 0.01 MeV/u), end of calculation"});
     return false;
   }
-  computeCrossSections(E, physics.collision, physics.subshells, physics.crossSections, reports);
+  computeTargetCrossSections(E, inputs, physics, reports);
   reports.console.writeFree({"Radiative and Auger yields"});
   physics.decay = decayRates(inputs.projectileZ, E, inputs.targetMass, inputs.targetDensity, physics.atom,
                              physics.rates);

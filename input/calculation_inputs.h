@@ -1,10 +1,12 @@
 #pragma once
 // The accepted inputs of one calculation, every field in one unit.
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "input/run_parameters.h"
 #include "kinetics/cross_section_set.h"
+#include "kinetics/populations.h"
 
 // A point of a stopping-power line: energy (MeV/u) and stopping power (MeV/(mg/cm²)).
 struct StoppingPoint {
@@ -18,6 +20,18 @@ struct StoppingPoint {
 struct StoppingPowers {
   std::vector<StoppingPoint> points;
   bool followed() const { return !points.empty(); }
+};
+
+// The state in which the ions leave one layer of a stack and enter the next: their populations,
+// the thickness crossed (from the entrance of the first layer), and the last refresh of the cross
+// sections, the mean populations and mean charge they were computed for. The next layer computes
+// its set for those, and its refresh rule counts from that charge, so that the refreshes and the
+// ladder of output thicknesses go on across the boundary as within one target.
+struct LayerEntrance {
+  PopulationVector populations{};
+  float thickness = 0.0f;  // µg/cm²
+  MeanPopulations refreshMean;
+  float refreshCharge = 0.0f;
 };
 
 struct CalculationInputs {
@@ -36,6 +50,12 @@ struct CalculationInputs {
   StoppingPowers stopping;
   // The factors of the 38 reference cross sections (1: the model's value).
   std::array<float, kReferenceEntries> userFactor = CrossSectionSet{}.userFactor;
+  // The elements of a target of several, by their share of the atoms (targetMass then their
+  // mean atomic mass); empty for the one element targetZ.
+  std::vector<TargetAtoms> targetComponents;
+  // Where the ions enter this layer from the one before; none: the entrance of the target, the
+  // ions in their incident charge state and ground configuration.
+  std::optional<LayerEntrance> entrance;
 };
 
 // The inputs of a parameter-file record and the user factors of the review's set: the maximum

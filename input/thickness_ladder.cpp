@@ -33,6 +33,17 @@ float nextThickness(float X, float minStep, float maxStep, float tmax) {
   return next > tmax ? tmax : next;
 }
 
+float ladderThicknessAfter(float X, float minStep, float maxStep) {
+  float next = minStep;
+  for (int32_t walked = 0; !(next > X); ++walked) {
+    const float after = next + thicknessStep(next, minStep, maxStep);
+    // A ladder that stalls below X, or is too long to walk, goes on from X itself.
+    if (!(after > next) || walked > kMostOutputThicknesses) return X + thicknessStep(X, minStep, maxStep);
+    next = after;
+  }
+  return next;
+}
+
 LadderWalk walkLadder(float minStep, float maxStep, float tmax) {
   LadderWalk walk;
   float X = minStep;

@@ -9,6 +9,10 @@ float thicknessStep(float X, float minStep, float maxStep);
 // The next output thickness after X, clamped to tmax.
 float nextThickness(float X, float minStep, float maxStep, float tmax);
 
+// The first output thickness beyond X on the ladder that starts at minStep, X finite: where the
+// ladder of a target goes on after a layer boundary at X.
+float ladderThicknessAfter(float X, float minStep, float maxStep);
+
 // The most output thicknesses a run may have.
 inline constexpr int32_t kMostOutputThicknesses = 1000000;
 

@@ -21,6 +21,15 @@ struct CrossSectionSet {
   std::array<float, kReferenceEntries> reference{};
 };
 
+// An element of the target and its share of the target's atoms. The rate equations count
+// processes per target atom, so the set of a target of several elements is Σ xᵢ σᵢ, each σᵢ the
+// set computed for the element's own atomic number.
+struct TargetAtoms {
+  float Z = 0.0f;
+  float atomFraction = 1.0f;
+  bool operator==(const TargetAtoms&) const = default;
+};
+
 // True when any user factor differs from exactly 1.
 bool adjustedByUser(const CrossSectionSet& set);
 

@@ -199,7 +199,9 @@ ScanResult runScan(const ScanRequest& request) {
 
 RefreshRow incidentCrossSections(const py::dict& keywords) {
   CaseSettings settings = valueOrFailure(keywordSettings(keywords));
-  if (!settings.thickness) settings.thickness = Given<float>{1.0f, "thickness="};
+  if (!settings.target.thickness) {
+    settings.target.thickness = Given<QuantityValue>{{QuantityKind::kArealDensity, 1.0}, "thickness="};
+  }
   const CaseInputs inputs = valueOrFailure(resolveCase(settings));
   // The run stops at its first output thickness; the set computed at the start is the one.
   CaseRunSettings run;

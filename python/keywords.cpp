@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "case/quantities.h"
 #include "case/reference_entries.h"
 #include "case/strings.h"
 
@@ -67,6 +68,31 @@ std::optional<Problem> putBody(const py::handle& value, const std::string& origi
   return std::nullopt;
 }
 
+// target=: an atomic number, or an element, formula or material as the option --target takes it.
+std::optional<Problem> putTarget(const py::handle& value, const std::string& origin, TargetSettings& target) {
+  if (isText(value)) {
+    putTargetName(Given<std::string>{value.cast<std::string>(), origin}, target);
+    return std::nullopt;
+  }
+  return putBody(value, origin, target);
+}
+
+// A quantity keyword: a number in the key's own unit, or a text with its unit ("88 um", "1 bar").
+std::optional<Problem> putQuantity(const py::handle& value, const std::string& origin, const QuantityKey& key,
+                                   Setting<QuantityValue>& setting) {
+  std::optional<QuantityValue> quantity;
+  if (isText(value)) {
+    quantity = readQuantity(value.cast<std::string>(), key);
+  } else {
+    Outcome<float> number = keywordFloat(value, origin, acceptedQuantities(key));
+    if (const Problem* problem = std::get_if<Problem>(&number)) return *problem;
+    quantity = bareQuantity(static_cast<double>(std::get<float>(number)), key);
+  }
+  if (!quantity) return wrong(origin, value, acceptedQuantities(key));
+  setting = Given<QuantityValue>{*quantity, origin};
+  return std::nullopt;
+}
+
 std::optional<Problem> putFloat(const py::handle& value, const std::string& origin, const std::string& accepted,
                                 Setting<float>& setting) {
   Outcome<float> number = keywordFloat(value, origin, accepted);
@@ -96,10 +122,15 @@ std::optional<Problem> putPair(const py::handle& value, const std::string& keywo
   return putFloat((*pair)[1], keyword + "[1]", accepted, b);
 }
 
-// stopping=: the path of a table, or the two points [[E1, S1], [E2, S2]].
+// stopping=: "builtin" (the default) or "off", the path of a table (a table named "off" as a
+// Path), or the two points [[E1, S1], [E2, S2]].
 std::optional<Problem> putStopping(const py::handle& value, CaseSettings& settings) {
-  const std::string accepted =
-      "the path of a stopping-power table, or two points [[E1, S1], [E2, S2]] (MeV/u, MeV/(mg/cm²))";
+  const std::string accepted = "\"builtin\", \"off\", the path of a stopping-power table, or two points "
+                               "[[E1, S1], [E2, S2]] (MeV/u, MeV/(mg/cm²))";
+  if (isText(value) && (value.cast<std::string>() == "builtin" || value.cast<std::string>() == "off")) {
+    settings.stoppingModel = Given<std::string>{value.cast<std::string>(), "stopping="};
+    return std::nullopt;
+  }
   if (isPath(value)) {
     settings.stoppingTable = Given<std::string>{pathText(value), "stopping="};
     return std::nullopt;
@@ -144,7 +175,7 @@ std::optional<Problem> putFactors(const py::handle& value, CaseSettings& setting
 std::optional<Problem> putKeyword(const std::string& name, const py::handle& value, CaseSettings& settings) {
   const std::string origin = name + "=";
   if (name == "projectile") return putBody(value, origin, settings.projectile);
-  if (name == "target") return putBody(value, origin, settings.target);
+  if (name == "target") return putTarget(value, origin, settings.target);
   if (name == "charge") {
     Outcome<int32_t> charge = keywordWhole(value, origin, "the incident charge, a whole number");
     if (const Problem* problem = std::get_if<Problem>(&charge)) return *problem;
@@ -153,8 +184,20 @@ std::optional<Problem> putKeyword(const std::string& name, const py::handle& val
   }
   if (name == "energy") return putFloat(value, origin, "the incident energy in MeV/u", settings.energy);
   if (name == "mass") return putFloat(value, origin, "the projectile's mass in u", settings.projectile.mass);
-  if (name == "thickness") return putFloat(value, origin, "the target thickness in mg/cm²", settings.thickness);
-  if (name == "density") return putFloat(value, origin, "the target density in g/cm³", settings.density);
+  if (name == "thickness") return putQuantity(value, origin, kThicknessKey, settings.target.thickness);
+  if (name == "density") return putFloat(value, origin, "the target density in g/cm³", settings.target.density);
+  if (name == "pressure") {
+    Setting<QuantityValue> pressure;
+    if (auto problem = putQuantity(value, origin, kPressureKey, pressure)) return problem;
+    settings.target.pressure = Given<double>{pressure->value.value, origin};
+    return std::nullopt;
+  }
+  if (name == "temperature") {
+    Setting<float> temperature;
+    if (auto problem = putFloat(value, origin, "the gas's temperature in K", temperature)) return problem;
+    settings.target.temperature = Given<double>{static_cast<double>(temperature->value), origin};
+    return std::nullopt;
+  }
   if (name == "target_mass") return putFloat(value, origin, "the target's mass in u", settings.target.mass);
   if (name == "steps") {
     return putPair(value, "steps", "min", "max", "steps in µg/cm²", settings.minStep, settings.maxStep);

@@ -121,7 +121,8 @@ void writeFolder(const RunResult& result, const std::filesystem::path& folder) {
   if (!std::filesystem::is_directory(folder)) {
     throw KorvelFailure{kExitFileError, folder.string() + ": the output folder cannot be made"};
   }
-  std::optional<Problem> problem = writeRunTables(folder, ZP(result), result.run.rows, result.run.refreshes);
+  std::optional<Problem> problem = writeRunTables(folder, ZP(result), result.inputs.layers.size() > 1, result.run.rows,
+                                                result.run.refreshes);
   if (!problem && result.run.summary)
     problem = writeWholeFile(folder / "summary.json", summaryJson(*result.run.summary));
   if (problem) throw KorvelFailure{kExitFileError, problem->message};
@@ -174,6 +175,7 @@ PYBIND11_MODULE(_korvel, m) {
       .def_property_readonly("qmean_in", rowsProperty(&ThicknessRow::QmIn))
       .def_property_readonly("qmean_out", rowsProperty(&ThicknessRow::QmOut))
       .def_property_readonly("width", &widths)
+      .def_property_readonly("stopping_power", rowsProperty(&ThicknessRow::stoppingPower))
       .def_property_readonly("configurations", rowsProperty(&ThicknessRow::configurations, kNamedTotal + 1))
       .def_property_readonly("populations", rowsProperty(&ThicknessRow::populations, kPopulationColumns.size()))
       .def_property_readonly("integrator_steps", &integratorSteps)

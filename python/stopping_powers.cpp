@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case/builtin_stopping.h"
 #include "case/elements.h"
 #include "case/strings.h"
 #include "input/exit_status.h"
@@ -49,9 +50,7 @@ std::vector<TargetComponent> targetOf(const py::handle& value) {
 }
 
 EffectiveCharge effectiveChargeOf(const std::string& name) {
-  if (name == "pierce-blann") return EffectiveCharge::kPierceBlann;
-  if (name == "hubert") return EffectiveCharge::kHubert;
-  if (name == "bare") return EffectiveCharge::kBare;
+  if (const std::optional<EffectiveCharge> charge = effectiveChargeNamed(name)) return *charge;
   throw wrongValue("effective_charge=", "\"" + name + "\"", "\"pierce-blann\", \"hubert\" or \"bare\"");
 }
 

@@ -68,8 +68,11 @@ class InputError(Error, ValueError):
         self.accepted: Optional[str] = accepted if rest else None
 
 
-class RefusedError(Error, ValueError):
-    """A valid case the model cannot take: more than 28 electrons, the classic input checks, ions that stop."""
+class RefusedError(InputError):
+    """A value outside what the model takes: a charge beyond the 28 electrons it follows, an energy
+    or thickness beyond the formulas' range, the classic input checks, ions that stop. A kind of
+    InputError (a value the user can change), with the same ``key``, ``found`` and ``accepted``.
+    """
 
 
 class IntegrationError(Error, RuntimeError):
@@ -161,6 +164,7 @@ class Run:
     charges : (charges,) the charge states from ZP down to max(0, ZP − 28), the columns of fractions
     fractions : (rows, charges) percent of the ions leaving with each charge
     qmean_in, qmean_out, width : (rows,) mean charge inside and after the target, width of the exit charge
+    stopping_power : (rows,) MeV/(mg/cm²), the stopping the calculation used at each energy (0 with stopping="off")
     configurations : (rows, 10) percent, columns ``configuration_names``
     populations : (rows, 6) mean populations y1s … y3d, columns ``population_names``
     integrator_steps : (rows,) the integrator's steps that reached each thickness
@@ -183,6 +187,7 @@ class Run:
         self.qmean_in: np.ndarray = result.qmean_in
         self.qmean_out: np.ndarray = result.qmean_out
         self.width: np.ndarray = result.width
+        self.stopping_power: np.ndarray = result.stopping_power
         self.configurations: np.ndarray = result.configurations
         self.populations: np.ndarray = result.populations
         self.integrator_steps: np.ndarray = result.integrator_steps
@@ -239,7 +244,8 @@ class Run:
 
         return {
             "fractions": frame(self.fractions, [f"q{q}" for q in self.charges],
-                               {"qmean_in": self.qmean_in, "qmean_out": self.qmean_out, "width": self.width}),
+                               {"qmean_in": self.qmean_in, "qmean_out": self.qmean_out, "width": self.width,
+                                "stopping_MeV_per_mg_cm2": self.stopping_power}),
             "configurations": frame(self.configurations, self.configuration_names),
             "populations": frame(self.populations, self.population_names),
             "cross_sections": self.cross_sections.to_pandas(),
@@ -312,9 +318,9 @@ class Scan:
 # ---- Functions ----
 
 def run(projectile: Union[str, int, None] = None, charge: Optional[int] = None, energy: Optional[float] = None,
-        target: Union[str, int, None] = None, thickness: Optional[float] = None, *,
+        target: Union[str, int, None] = None, thickness: Union[float, str, None] = None, *,
         case: Optional[PathLike] = None, mass: Optional[float] = None, density: Optional[float] = None,
-        target_mass: Optional[float] = None,
+        target_mass: Optional[float] = None, pressure: Optional[str] = None, temperature: Optional[float] = None,
         steps: Union[Mapping[str, float], Sequence[float], None] = None,
         tolerance: Union[Mapping[str, float], Sequence[float], None] = None,
         stopping: Union[PathLike, Sequence[Sequence[float]], None] = None,
@@ -326,15 +332,18 @@ def run(projectile: Union[str, int, None] = None, charge: Optional[int] = None, 
     The case is given by keywords, by a case file ``case="kr26.toml"``, or both (the keywords
     win over the file, as options win on the command line):
 
-    projectile, target : element symbol ("Kr") or atomic number
+    projectile : element symbol ("Kr") or atomic number
+    target : element symbol or atomic number, formula ("CH2") or material ("mylar")
     charge : incident charge state, at most 28 electrons
     energy : incident energy, MeV/u
-    thickness : target thickness, mg/cm²
+    thickness : target thickness, mg/cm², or a text with its unit ("88 um", "20000 ug/cm2")
     mass, target_mass : masses in u (default: most abundant isotope, standard atomic weight)
-    density : target density, g/cm³ (default: the element's solid density; needed for gases)
+    density : target density, g/cm³ (default: the element's or material's)
+    pressure, temperature : a gas target's pressure with its unit ("1 bar") and temperature in K
     steps : {"min": 1, "max": 1000} or (min, max), thickness steps in µg/cm²
     tolerance : {"relative": 1e-4, "absolute": 1e-7} or (relative, absolute)
-    stopping : [[E1, S1], [E2, S2]] (MeV/u, MeV/(mg/cm²)), or the path of a stopping-power table
+    stopping : "builtin" (default: the built-in stopping model), "off", [[E1, S1], [E2, S2]] (MeV/u,
+        MeV/(mg/cm²)), or the path of a stopping-power table
     cross_sections : scale factors by entry name, {"1s Ionization": 1.2}
     best : a charge state whose best thickness the summary gives
     equilibrium_tolerance : percentage points of the equilibrium rule
@@ -352,6 +361,7 @@ def run(projectile: Union[str, int, None] = None, charge: Optional[int] = None, 
 def scan(projectile: Union[str, int, None] = None, charge: Any = None, energy: Any = None,
          target: Any = None, thickness: Any = None, *, case: Optional[PathLike] = None,
          mass: Optional[float] = None, density: Optional[float] = None, target_mass: Optional[float] = None,
+         pressure: Optional[str] = None, temperature: Optional[float] = None,
          steps: Union[Mapping[str, float], Sequence[float], None] = None,
          tolerance: Union[Mapping[str, float], Sequence[float], None] = None,
          stopping: Union[PathLike, Sequence[Sequence[float]], None] = None,
@@ -441,7 +451,7 @@ def stopping(projectile: Union[str, int], energy: Any, target: Union[str, int, M
 # ---- Helpers ----
 
 _CASE_KEYWORDS = ("projectile", "charge", "energy", "mass", "target", "thickness", "density", "target_mass",
-                  "steps", "tolerance", "stopping", "cross_sections")
+                  "pressure", "temperature", "steps", "tolerance", "stopping", "cross_sections")
 
 
 def _keywords(given: dict, unknown: dict) -> dict:

@@ -21,6 +21,7 @@ class RunResult:
     qmean_in: npt.NDArray[np.float32]
     qmean_out: npt.NDArray[np.float32]
     width: npt.NDArray[np.float32]
+    stopping_power: npt.NDArray[np.float32]
     configurations: npt.NDArray[np.float32]
     populations: npt.NDArray[np.float32]
     integrator_steps: npt.NDArray[np.int32]

@@ -19,7 +19,7 @@ class CaseRuns : public ProgramFolder {
     settings.charge = Given<int32_t>{26, "test"};
     settings.energy = Given<float>{20.0f, "test"};
     settings.target.element = Given<std::string>{"C", "test"};
-    settings.thickness = Given<float>{0.05f, "test"};
+    settings.target.thickness = Given<QuantityValue>{{QuantityKind::kArealDensity, 0.05}, "test"};
     return std::get<CaseInputs>(resolveCase(settings));
   }
 };
@@ -46,7 +46,7 @@ TEST_F(CaseRuns, AFolderlessRunKeepsTheRowsOfARunIntoAFolder) {
   EXPECT_EQ(inMemory.refreshes.size(), streamed.refreshes.size());
 
   std::filesystem::create_directories(folder_ / "whole");
-  ASSERT_EQ(writeRunTables(folder_ / "whole", 36, inMemory.rows, inMemory.refreshes), std::nullopt);
+  ASSERT_EQ(writeRunTables(folder_ / "whole", 36, false, inMemory.rows, inMemory.refreshes), std::nullopt);
   for (int32_t t = 0; t < kRunTables; ++t) {
     const char* name = runTableName(static_cast<RunTable>(t));
     EXPECT_EQ(readBytes(folder_ / "whole" / name), readBytes(intoFolder.folder / name)) << name;

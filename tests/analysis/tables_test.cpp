@@ -17,7 +17,7 @@ class Tables : public ProgramFolder {
 // shortest digits are easy to get wrong.
 TEST_F(Tables, WriteOneHeaderLineAndTheShortestDigitsOfEveryFloat) {
   RunTables tables;
-  ASSERT_EQ(tables.open(folder_, 3), std::nullopt);
+  ASSERT_EQ(tables.open(folder_, 3, false), std::nullopt);
   ThicknessRow first = rowWith(3, 0.1f, {{3, 10.0f}, {2, 60.0f}, {1, 30.0f}});
   first.QmIn = 1.75f;
   first.QmOut = 1.8f;
@@ -27,6 +27,7 @@ TEST_F(Tables, WriteOneHeaderLineAndTheShortestDigitsOfEveryFloat) {
   second.energy = 9.87654f;
   second.QmIn = 2.0f;
   second.QmOut = 2.0f;
+  second.stoppingPower = 0.1f;
   RefreshRow refresh;
   refresh.thickness = 0.0f;
   refresh.energy = 10.0f;
@@ -40,9 +41,9 @@ TEST_F(Tables, WriteOneHeaderLineAndTheShortestDigitsOfEveryFloat) {
   ASSERT_EQ(tables.addThickness(second), std::nullopt);
 
   EXPECT_EQ(table("fractions.csv"),
-            "thickness_ug_cm2,energy_MeV_u,q3,q2,q1,q0,qmean_in,qmean_out,width\n"
-            "0.1,10,10,60,30,0,1.75,1.8,0.6\n"
-            "1234.5677,9.87654,0,100,0,0,2,2,0\n");
+            "thickness_ug_cm2,energy_MeV_u,q3,q2,q1,q0,qmean_in,qmean_out,width,stopping_MeV_per_mg_cm2\n"
+            "0.1,10,10,60,30,0,1.75,1.8,0.6,0\n"
+            "1234.5677,9.87654,0,100,0,0,2,2,0,0.1\n");
   EXPECT_EQ(table("configurations.csv"),
             "thickness_ug_cm2,energy_MeV_u,bare,1s,2s,2p,1s2,1s2s,1s2p,1s2_2s,1s2_2p,sum\n"
             "0.1,10,10,0.1,1e-07,33.333332,0,0,0,0,0,43.4333\n"
@@ -67,17 +68,17 @@ TEST_F(Tables, WriteOneHeaderLineAndTheShortestDigitsOfEveryFloat) {
 // A heavy projectile has 29 charge columns, from ZP down to ZP − 28.
 TEST_F(Tables, FractionColumnsGoFromZPDownTo28Electrons) {
   RunTables tables;
-  ASSERT_EQ(tables.open(folder_, 92), std::nullopt);
+  ASSERT_EQ(tables.open(folder_, 92, false), std::nullopt);
   std::string expected = "thickness_ug_cm2,energy_MeV_u";
   for (int q = 92; q >= 64; --q) {
     expected += ",q" + std::to_string(q);
   }
-  EXPECT_EQ(table("fractions.csv"), expected + ",qmean_in,qmean_out,width\n");
+  EXPECT_EQ(table("fractions.csv"), expected + ",qmean_in,qmean_out,width,stopping_MeV_per_mg_cm2\n");
 }
 
 TEST_F(Tables, AFolderThatIsNotThereIsAFileProblem) {
   RunTables tables;
-  const auto problem = tables.open(folder_ / "missing", 3);
+  const auto problem = tables.open(folder_ / "missing", 3, false);
   ASSERT_TRUE(problem.has_value());
   EXPECT_EQ(problem->kind, ProblemKind::kFileProblem);
   EXPECT_EQ(problem->message, (folder_ / "missing" / "fractions.csv").string() + ": cannot be written");

@@ -72,3 +72,33 @@ TEST(ScanAxes, UnreadableAxesAreInvalidInputNamingWhereTheyWereGiven) {
   EXPECT_TRUE(std::holds_alternative<Problem>(scanAxes({}, {})));  // no axis at all
   EXPECT_TRUE(std::holds_alternative<Problem>(scanAxes({}, withEnergy("1:1000000:1"))));  // too many points
 }
+
+// Targets of any form, each with its own density or a gas's pressure after @.
+TEST(ScanAxes, TargetsTakeFormulasMaterialsAndPerValueDensitiesOrPressures) {
+  ScanSettings targets;
+  targets.target = Given<std::string>{"C,mylar,N2@1 bar,CH2@0.94,B4C", "--target"};
+  const auto axes = std::get<std::vector<ScanAxis>>(scanAxes({}, targets));
+  EXPECT_EQ(axes[0].values, (std::vector<std::string>{"C", "mylar", "N2@1bar", "CH2@0.94", "B4C"}));
+  const std::vector<ScanPoint> points = scanPoints(axes);
+  CaseSettings base;
+  base.target.element = Given<std::string>{"Au", "case.toml:6:11: target.element"};
+  base.target.density = Given<float>{19.0f, "case.toml:7:11: target.density"};
+  const CaseSettings nitrogen = pointSettings(base, axes, points[2]);
+  ASSERT_TRUE(nitrogen.target.material && nitrogen.target.pressure);
+  EXPECT_EQ(nitrogen.target.material->value, "N2");
+  EXPECT_EQ(nitrogen.target.pressure->value, 1.0e5);
+  EXPECT_FALSE(nitrogen.target.density.has_value());  // the file's density went with its element
+  EXPECT_FALSE(nitrogen.target.element.has_value());
+  const CaseSettings polyethylene = pointSettings(base, axes, points[3]);
+  ASSERT_TRUE(polyethylene.target.density.has_value());
+  EXPECT_EQ(polyethylene.target.density->value, 0.94f);
+  const CaseSettings boronCarbide = pointSettings(base, axes, points[4]);
+  ASSERT_TRUE(boronCarbide.target.formula.has_value());
+  EXPECT_EQ(boronCarbide.target.formula->value, "B4C");
+  EXPECT_EQ(pointFolderName(axes, points[2]), "N2@1bar");
+
+  for (const char* refused : {"C,Kt", "C,N2@", "C,N2@1 furlong", "C,@1bar", "C,CXy2"}) {
+    targets.target = Given<std::string>{refused, "--target"};
+    EXPECT_TRUE(std::holds_alternative<Problem>(scanAxes({}, targets))) << refused;
+  }
+}

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
+#include "case/builtin_stopping.h"
 #include "case/case_file.h"
 #include "cli/case_template.h"
 #include "case/elements.h"
 #include "input/parameter_file.h"
+#include "tests/support/element_target.h"
 #include "tests/support/outcome.h"
 #include "tests/support/program_folder.h"
 
@@ -40,10 +43,23 @@ Problem problemOf(const std::string& text) {
 
 CaseInputs inputsOf(const CaseSettings& settings) { return valueOf(resolveCase(settings)); }
 
+// The built-in model's stopping of the case's projectile through its one layer, as the case and
+// as the layer's table.
+void withBuiltinStopping(CaseInputs& inputs, EffectiveCharge charge = EffectiveCharge::kPierceBlann) {
+  const TargetInputs& layer = inputs.layers.front();
+  const auto stoppingCase = builtinStoppingCase(inputs.projectile.Z, static_cast<double>(inputs.projectile.mass),
+                                                stoppingTarget(layer), charge);
+  const auto builtin = builtinStopping(*stoppingCase, static_cast<double>(inputs.projectile.energy),
+                                       static_cast<double>(layer.thickness));
+  inputs.stopping = StoppingInputs{StoppingModel::kBuiltin, {}, "", charge, builtin->range};
+  inputs.layers.front().stopping = StoppingInputs{StoppingModel::kBuiltin, builtin->table, "", charge, builtin->range};
+}
+
 CaseInputs minimalInputs() {
   CaseInputs inputs;
   inputs.projectile = {36, 26, static_cast<float>(elementByZ(36)->isotopeMass), 20.0f};
-  inputs.target = {6, 12.011f, 2.26f, 5.0f};
+  inputs.layers = {elementTarget(6, 12.011f, 2.26f, 5.0f)};
+  withBuiltinStopping(inputs);
   return inputs;
 }
 
@@ -72,7 +88,7 @@ TEST(CaseFile, TakesEveryKey) {
       "[cross_sections]\n\"1s IONIZATION\" = 1.2\n\"3p -> 3d excitation\" = 0\n"
       "[output]\nclassic = true\nfull_report = false\n"));
   EXPECT_EQ(inputs.projectile, (ProjectileInputs{54, 40, 131.29f, 50.0f}));
-  EXPECT_EQ(inputs.target, (TargetInputs{10, 20.18f, 0.9f, 0.25f}));
+  EXPECT_EQ(inputs.layers, (std::vector<TargetInputs>{elementTarget(10, 20.18f, 0.9f, 0.25f)}));
   EXPECT_EQ(inputs.minStep, 0.5f);
   EXPECT_EQ(inputs.maxStep, 200.0f);
   EXPECT_EQ(inputs.erel, 1e-5f);
@@ -100,10 +116,19 @@ TEST(CaseFile, TheTemplateHoldsEveryKeyAndReadsAsTheShippedCaseWithItsDefaults) 
   const std::string text = caseTemplate();
   EXPECT_EQ(inputsOf(settingsOf(text)), minimalInputs());
   for (const char* key : {"element", "z = 36", "charge", "mass", "energy", "density", "thickness", "min", "max",
-                          "relative", "absolute", "points", "table", "\"3p -> 3d excitation\" = 1.0", "classic",
-                          "full_report"}) {
+                          "relative", "absolute", "model = \"builtin\"", "charge = \"pierce-blann\"", "points",
+                          "table", "\"3p -> 3d excitation\" = 1.0", "classic", "full_report", "# [scan]"}) {
     EXPECT_NE(text.find(key), std::string::npos) << key;
   }
+  // The scan's axes close the template, commented out; uncommented they read as a scan.
+  std::istringstream lines(text.substr(text.find("# [scan]")));
+  std::string scan;
+  for (std::string line; std::getline(lines, line);) scan += line.substr(2) + "\n";
+  const CaseSettings axes = settingsOf(scan);
+  ASSERT_TRUE(axes.scan.energy && axes.scan.target && axes.scan.charge && axes.scan.thickness) << scan;
+  EXPECT_EQ(axes.scan.energy->value, "10,20,50");
+  EXPECT_EQ(axes.scan.target->value, "C,Al,Au");
+  EXPECT_EQ(axes.scan.charge->value, "24:28");
 }
 
 // An option replaces the file's value; naming another element drops the file's mass and
@@ -115,15 +140,110 @@ TEST(CaseFile, OptionsOverrideTheFile) {
   sameTarget.energy = Given<float>{30.0f, "--energy"};
   CaseInputs expected = minimalInputs();
   expected.projectile.energy = 30.0f;
-  expected.target.mass = 12.0f;
-  expected.target.density = 3.5f;
+  expected.layers[0].mass = 12.0f;
+  expected.layers[0].density = 3.5f;
+  withBuiltinStopping(expected);
   EXPECT_EQ(inputsOf(withOverrides(file, sameTarget)), expected);
 
   CaseSettings otherTarget;
   otherTarget.target.z = Given<int32_t>{79, "--target"};
   expected = minimalInputs();
-  expected.target = {79, 196.97f, 19.32f, 5.0f};
+  expected.layers = {elementTarget(79, 196.97f, 19.32f, 5.0f)};
+  withBuiltinStopping(expected);
   EXPECT_EQ(inputsOf(withOverrides(file, otherTarget)), expected);
+}
+
+// The energy loss is the built-in model's unless switched off or replaced by points or a table;
+// its table runs from below the exit energy up to the incident one.
+TEST(CaseFile, StoppingComesFromTheBuiltinModelByDefault) {
+  const std::string m = kMinimalCase;
+  const CaseInputs builtin = inputsOf(settingsOf(m));
+  const std::vector<StoppingPoint>& table = builtin.layers[0].stopping.points;
+  ASSERT_GT(table.size(), 2u);
+  EXPECT_EQ(table.back().energy, 20.0f);
+  for (size_t i = 1; i < table.size(); ++i) EXPECT_GT(table[i].energy, table[i - 1].energy);
+  // Kr at 20 MeV/u leaves 5 mg/cm² of carbon at about 18.6 MeV/u: the table reaches below 0.9 of it.
+  EXPECT_LT(table.front().energy, 0.9f * 18.5f);
+  EXPECT_GT(table.front().energy, 0.85f * 18.7f);
+  EXPECT_NEAR(*builtin.stopping.range, 49.15, 0.01);
+  const RunParameters params = runParameters(builtin);  // the table's top segment
+  EXPECT_EQ((std::array{params.E2, params.S2}), (std::array{table.back().energy, table.back().stoppingPower}));
+  EXPECT_EQ(params.stoppingCorrection, 1);
+
+  const CaseInputs hubert = inputsOf(settingsOf(m + "[stopping]\ncharge = \"Hubert\"\n"));
+  CaseInputs expected = hubert;
+  withBuiltinStopping(expected, EffectiveCharge::kHubert);
+  EXPECT_EQ(hubert, expected);
+  EXPECT_NE(hubert.layers[0].stopping.points, table);
+
+  const CaseInputs off = inputsOf(settingsOf(m + "[stopping]\nmodel = \"off\"\n"));
+  EXPECT_EQ(off.stopping, StoppingInputs{});
+  EXPECT_EQ(off.layers[0].stopping, StoppingInputs{});
+  EXPECT_EQ(runParameters(off).stoppingCorrection, 0);
+}
+
+// In a stack each layer takes the model's table for its material from the energy it enters with;
+// after a layer of its own stopping powers, from the incident energy down to the model's lowest.
+TEST(CaseFile, EachLayerOfAStackTakesTheModelsTableForItsMaterial) {
+  const std::string beam = "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n";
+  const std::string carbon = "[[layer]]\nelement = \"C\"\nthickness = 5\n";
+  const std::string gold = "[[layer]]\nelement = \"Au\"\nthickness = 10\n";
+  const CaseInputs stack = inputsOf(settingsOf(beam + carbon + gold));
+  ASSERT_EQ(stack.layers.size(), 2u);
+  const std::vector<StoppingPoint>& inCarbon = stack.layers[0].stopping.points;
+  const std::vector<StoppingPoint>& inGold = stack.layers[1].stopping.points;
+  EXPECT_EQ(stack.layers[1].stopping.model, StoppingModel::kBuiltin);
+  EXPECT_NEAR(inGold.back().energy, 18.52f, 0.01f);  // the exit energy of the carbon
+  EXPECT_GT(inGold.back().energy, inCarbon.front().energy);
+  EXPECT_GT(inGold.back().stoppingPower, 0.0f);
+  EXPECT_EQ(stack.stopping.range, stack.layers[0].stopping.range);
+
+  const std::string ownLine = "stopping = {points = [[15.0, 31.0], [25.0, 21.5]]}\n";
+  const CaseInputs afterOwn = inputsOf(settingsOf(beam + carbon + ownLine + gold));
+  EXPECT_EQ(afterOwn.layers[0].stopping.model, StoppingModel::kTwoPoints);
+  EXPECT_EQ(afterOwn.layers[1].stopping.points.back().energy, 20.0f);
+  EXPECT_EQ(afterOwn.layers[1].stopping.points.front().energy, 0.01f);
+
+  const Problem beyond = problemOf(beam + carbon + "[[layer]]\nelement = \"Au\"\nthickness = 200\n");
+  EXPECT_EQ(beyond.kind, ProblemKind::kRefusedByModel);
+  EXPECT_NE(beyond.message.find("layer[2].thickness: found 200 mg/cm², beyond the range of Kr at 18.52"),
+            std::string::npos)
+      << beyond.message;
+  EXPECT_NE(beyond.message.find("in layer 2, Gold,"), std::string::npos) << beyond.message;
+}
+
+// Options that say where the stopping comes from replace the file's source; the file's charge of
+// the model goes with it unless the options keep the built-in model.
+TEST(CaseFile, StoppingOptionsReplaceTheFilesSource) {
+  const std::string m = kMinimalCase;
+  struct Override {
+    const char* what;
+    std::string file;
+    CaseSettings options;
+    StoppingModel model;
+    EffectiveCharge charge;
+  };
+  CaseSettings off, builtin, table, bare;
+  off.stoppingModel = Given<std::string>{"off", "--stopping"};
+  builtin.stoppingModel = Given<std::string>{"builtin", "--stopping"};
+  table.stoppingPoints = Given<std::array<StoppingPoint, 2>>{{{{15.0f, 31.0f}, {25.0f, 21.5f}}}, "--stopping-points"};
+  bare.stoppingCharge = Given<std::string>{"bare", "--stopping-charge"};
+  const Override overrides[] = {
+      {"off over a charge", m + "[stopping]\ncharge = \"hubert\"\n", off, StoppingModel::kOff,
+       EffectiveCharge::kPierceBlann},
+      {"builtin keeps the charge", m + "[stopping]\ncharge = \"hubert\"\n", builtin, StoppingModel::kBuiltin,
+       EffectiveCharge::kHubert},
+      {"points over off", m + "[stopping]\nmodel = \"off\"\n", table, StoppingModel::kTwoPoints,
+       EffectiveCharge::kPierceBlann},
+      {"a charge over the file's", m + "[stopping]\ncharge = \"hubert\"\n", bare, StoppingModel::kBuiltin,
+       EffectiveCharge::kBare},
+  };
+  for (const Override& o : overrides) {
+    SCOPED_TRACE(o.what);
+    const CaseInputs inputs = inputsOf(withOverrides(settingsOf(o.file), o.options));
+    EXPECT_EQ(inputs.stopping.model, o.model);
+    EXPECT_EQ(inputs.stopping.charge, o.charge);
+  }
 }
 
 class CaseFolder : public ProgramFolder {
@@ -176,12 +296,20 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
   const ProblemCase cases[] = {
       {"unknown section", m + "[beam]\nenergy = 3\n", ProblemKind::kInvalidInput,
        "case.toml:8:2: beam: found a section or key that a case does not have; accepted: the sections "
-       "[projectile], [target], [steps], [tolerance], [stopping], [cross_sections], [output], [scan]"},
+       "[projectile], [target] or [[layer]], [steps], [tolerance], [stopping], [cross_sections], [output], [scan]"},
       {"unknown key", "[projectile]\nenergie = 20\n", ProblemKind::kInvalidInput,
-       "case.toml:2:1: projectile.energie: found a key that [projectile] does not have; accepted: the keys "
-       "element, z, charge, mass, energy"},
+       "case.toml:2:1: projectile.energie: found a key that [projectile] does not have (did you mean energy?); "
+       "accepted: the keys element, z, charge, mass, energy"},
+      {"misspelt section", m + "[targt]\nthickness = 3\n", ProblemKind::kInvalidInput,
+       "case.toml:8:2: targt: found a section or key that a case does not have (did you mean target?); accepted: the "
+       "sections [projectile], [target] or [[layer]], [steps], [tolerance], [stopping], [cross_sections], [output], "
+       "[scan]"},
+      {"misspelt cross section", m + "[cross_sections]\n\"1s ionisation\" = 2\n", ProblemKind::kInvalidInput,
+       "case.toml:9:1: cross_sections.\"1s ionisation\": found a name that is not a reference entry (did you mean "
+       "\"1s Ionization\"?); accepted: the 38 entry names of the input review, such as \"1s Ionization\" or \"2p -> "
+       "3d excitation\""},
       {"section as a value", "steps = 3\n" + m, ProblemKind::kInvalidInput,
-       "case.toml:1:1: steps: found 3; accepted: the sections [projectile], [target], [steps], [tolerance], "
+       "case.toml:1:1: steps: found 3; accepted: the sections [projectile], [target] or [[layer]], [steps], [tolerance], "
        "[stopping], [cross_sections], [output], [scan]"},
       {"text for a number", "[projectile]\nenergy = \"20\"\n", ProblemKind::kInvalidInput,
        "case.toml:2:10: projectile.energy: found the text \"20\"; accepted: the incident energy in MeV/u, a number"},
@@ -190,15 +318,34 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
       {"number for a boolean", m + "[output]\nclassic = 1\n", ProblemKind::kInvalidInput,
        "case.toml:9:11: output.classic: found 1; accepted: true or false"},
       {"infinite number", m + "[steps]\nmax = inf\n", ProblemKind::kInvalidInput,
-       "case.toml:9:7: steps.max: found inf; accepted: the largest thickness step in µg/cm², a number"},
+       "case.toml:9:7: steps.max: found inf; accepted: a number in µg/cm², or a text of a number and one of the units mg/cm2, ug/cm2, g/cm2"},
       {"one stopping point", m + "[stopping]\npoints = [[1, 2]]\n", ProblemKind::kInvalidInput,
        "case.toml:9:10: stopping.points: found an array of 1 values; accepted: two points [[E1, S1], [E2, S2]], "
        "energies in MeV/u and stopping powers in MeV/(mg/cm²)"},
       {"points and table", m + "[stopping]\npoints = [[1, 2], [3, 4]]\ntable = \"s.dat\"\n",
-       ProblemKind::kInvalidInput, "case.toml:10:9: stopping.table: found both points and table; accepted: one of the two"},
-      {"empty stopping", m + "[stopping]\n", ProblemKind::kInvalidInput,
-       "case.toml: stopping: found neither points nor table; accepted: points = [[E1, S1], [E2, S2]] or table = "
-       "\"FILE\"; without [stopping] the energy loss is not followed"},
+       ProblemKind::kInvalidInput,
+       "case.toml:10:9: stopping.table: found a second source of stopping powers beside case.toml:9:10: "
+       "stopping.points; accepted: one of points, table and model (the model is replaced by points or a table)"},
+      {"model and table", m + "[stopping]\ntable = \"s.dat\"\nmodel = \"builtin\"\n", ProblemKind::kInvalidInput,
+       "case.toml:10:9: stopping.model: found a second source of stopping powers beside case.toml:9:9: "
+       "stopping.table; accepted: one of points, table and model (the model is replaced by points or a table)"},
+      {"unknown model", m + "[stopping]\nmodel = \"tables\"\n", ProblemKind::kInvalidInput,
+       "case.toml:9:9: stopping.model: found \"tables\"; accepted: \"builtin\" (the default) or \"off\""},
+      {"unknown charge", m + "[stopping]\ncharge = \"zbl\"\n", ProblemKind::kInvalidInput,
+       "case.toml:9:10: stopping.charge: found \"zbl\"; accepted: \"pierce-blann\" (the default), \"hubert\" or "
+       "\"bare\""},
+      {"charge with the model off", m + "[stopping]\nmodel = \"off\"\ncharge = \"bare\"\n", ProblemKind::kInvalidInput,
+       "case.toml:10:10: stopping.charge: found a charge of the built-in model where the model does not apply; "
+       "accepted: stopping.charge only with the built-in model (no points, no table, model not \"off\")"},
+      {"thicker than the range", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n[target]\nelement = "
+       "\"C\"\nthickness = 60\n", ProblemKind::kRefusedByModel,
+       "case.toml:7:13: target.thickness: found 60 mg/cm², beyond the range of Kr at 20 MeV/u in Carbon, 49.15 mg/cm² "
+       "(the ions stop inside the target); accepted: a thickness below the range"},
+      {"above the model's energies", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 1500\n[target]\n"
+       "element = \"C\"\nthickness = 1\n", ProblemKind::kRefusedByModel,
+       "case.toml:4:10: projectile.energy: found 1500 MeV/u with the built-in stopping model; accepted: an energy up "
+       "to 1000 MeV/u, as far as the model reaches; above it give [stopping] points or a table, or switch the "
+       "energy loss off (model = \"off\", --stopping off)"},
       {"unknown cross section", m + "[cross_sections]\n\"1s capture\" = 2\n", ProblemKind::kInvalidInput,
        "case.toml:9:1: cross_sections.\"1s capture\": found a name that is not a reference entry; accepted: the 38 "
        "entry names of the input review, such as \"1s Ionization\" or \"2p -> 3d excitation\""},
@@ -221,13 +368,14 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "projectile.z"},
       {"no charge", "[projectile]\nelement = \"Kr\"\nenergy = 20\n[target]\nelement = \"C\"\nthickness = 5\n",
        ProblemKind::kInvalidInput,
-       "case.toml: projectile.charge: found nothing; accepted: the incident charge, a whole number from 8 to 36"},
+       "case.toml: projectile.charge: found nothing; accepted: the incident charge, a whole number from 8 to 36 (the "
+       "model follows at most 28 electrons)"},
       {"no density of a gas", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n[target]\nelement = "
        "\"Ne\"\nthickness = 5\n", ProblemKind::kInvalidInput,
        "case.toml: target.density: found nothing; accepted: the density in g/cm³ (the element table has none for Neon)"},
       {"no thickness", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n[target]\nelement = \"C\"\n",
        ProblemKind::kInvalidInput,
-       "case.toml: target.thickness: found nothing; accepted: the target thickness in mg/cm², above 0"},
+       "case.toml: target.thickness: found nothing; accepted: the target thickness in mg/cm², above 0, or with its unit (\"20 mg/cm2\", \"88 um\")"},
       {"atomic number above uranium", "[projectile]\nz = 93\n", ProblemKind::kRefusedByModel,
        "case.toml:2:5: projectile.z: found 93; accepted: an atomic number from 1 to 92"},
       {"more than 28 electrons", "[projectile]\nelement = \"Kr\"\ncharge = 5\nenergy = 20\n",
@@ -235,7 +383,10 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "case.toml:3:10: projectile.charge: found 5, which leaves 31 electrons on Kr; accepted: a charge from 8 to 36 "
        "(the model follows at most 28 electrons)"},
       {"charge above Z", "[projectile]\nelement = \"C\"\ncharge = 7\n", ProblemKind::kRefusedByModel,
-       "case.toml:3:10: projectile.charge: found 7; accepted: a charge from 0 to the projectile's atomic number 6"},
+       "case.toml:3:10: projectile.charge: found 7; accepted: a charge from 0 to 6"},
+      {"charge above Z of a heavy projectile", "[projectile]\nelement = \"Kr\"\ncharge = 40\n", ProblemKind::kRefusedByModel,
+       "case.toml:3:10: projectile.charge: found 40; accepted: a charge from 8 to 36 (the model follows at most 28 "
+       "electrons)"},
       {"energy too low", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 0.005\n", ProblemKind::kRefusedByModel,
        "case.toml:4:10: projectile.energy: found 0.005; accepted: an energy of at least 0.01 MeV/u, the lowest the "
        "cross-section models take"},

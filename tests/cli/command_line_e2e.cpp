@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "stopping/energy_loss.h"
 #include "tests/support/program_folder.h"
 
 namespace {
@@ -37,6 +41,13 @@ class CommandLine : public ProgramFolder {
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readBytes(folder_ / "out"), readBytes(folder_ / "err")};
   }
 };
+
+// The shortest text of a number as an option takes it.
+std::string shortestNumber(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
 
 // The lines of a CSV table split into fields.
 std::vector<std::vector<std::string>> csvRows(const fs::path& file) {
@@ -85,7 +96,8 @@ TEST_P(GoldenTables, MatchBlessedFiles) {
 }
 
 // Krypton on carbon as shipped, with the best thickness of 34+; xenon on carbon slowing down
-// along a stopping table, with a doubled 2p capture.
+// along a stopping table, with a doubled 2p capture; argon through a Mylar foil on a gold
+// backing, a stack of a material and an element with its layer column and per-layer summary.
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, GoldenTables,
     testing::Values(GoldenCase{"krypton_on_carbon",
@@ -96,7 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
                                "[projectile]\nelement = \"Xe\"\ncharge = 40\nenergy = 50\n"
                                "[target]\nelement = \"C\"\nthickness = 2\n[stopping]\ntable = \"stopping.dat\"\n"
                                "[cross_sections]\n\"2p capture (MEC)\" = 2.0\n",
-                               "--equilibrium-tolerance 2"}),
+                               "--equilibrium-tolerance 2"},
+                    GoldenCase{"argon_through_mylar_on_gold",
+                               "[projectile]\nelement = \"Ar\"\ncharge = 10\nenergy = 10\n"
+                               "[[layer]]\nmaterial = \"mylar\"\nthickness = \"1 um\"\n"
+                               "[[layer]]\nelement = \"Au\"\nthickness = \"200 ug/cm2\"\n",
+                               "--best 16"}),
     [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CommandLine, TheClassicProgramAndTheCommandLineGiveTheSameFractions) {
@@ -105,7 +122,8 @@ TEST_F(CommandLine, TheClassicProgramAndTheCommandLineGiveTheSameFractions) {
   // The shipped inputs as the parameter file holds them: whole masses of F4.0, AT to F6.2.
   const Result run = korvel(
       "run -q -o cli --projectile Kr --charge 26 --projectile-mass 84 --energy 20 --target C --target-mass 12.01 "
-      "--density 2 --thickness 5 --min-step 1 --max-step 1000 --relative-tolerance 1e-4 --absolute-tolerance 1e-7");
+      "--density 2 --thickness 5 --min-step 1 --max-step 1000 --relative-tolerance 1e-4 --absolute-tolerance 1e-7 "
+      "--stopping off");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto table = csvRows(folder_ / "cli/fractions.csv");
   // KOR06.PRN: thickness, then the percentages of 0 to 6 electrons, charges 36+ down to 30+.
@@ -128,6 +146,102 @@ TEST_F(CommandLine, TheClassicProgramAndTheCommandLineGiveTheSameFractions) {
     ++compared;
   }
   EXPECT_GT(compared, 20);
+}
+
+// By default the energy follows the built-in model: the energy of the last row of fractions.csv
+// agrees with the direct integration of dE/dx = −S(E)/A to 0.1 % of the energy lost, also through
+// a stack, and the stopping column is the model's at the row's energy.
+TEST_F(CommandLine, TheEnergyAfterTheTargetIsTheDirectIntegrationOfTheModel) {
+  struct Passage {
+    const char* projectile;
+    int Z1;
+    int charge;
+    double mass;  // the projectile's default mass, u
+    double energy;
+    const char* target;
+    int Z2;
+    double thickness;  // mg/cm²
+  };
+  const Passage passages[] = {
+      {"Kr", 36, 26, 83.911497, 20.0, "C", 6, 20.0},   // a third of the energy lost
+      {"U", 92, 70, 238.05079, 11.4, "C", 6, 20.0},    // down to a few MeV/u, 4/5 of the range
+      {"Ar", 18, 16, 39.962383, 10.0, "Au", 79, 5.0},  // a heavy target
+      {"Xe", 54, 50, 131.90416, 100.0, "Al", 13, 50.0},
+  };
+  for (const Passage& p : passages) {
+    SCOPED_TRACE(p.projectile + std::string(" in ") + p.target);
+    const std::string arguments = std::string("run -q -o passage --projectile ") + p.projectile + " --charge " +
+                                  std::to_string(p.charge) + " --energy " + shortestNumber(p.energy) + " --target " +
+                                  p.target + " --thickness " + shortestNumber(p.thickness) + " --max-step 5000";
+    const Result run = korvel(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto table = csvRows(folder_ / "passage/fractions.csv");
+    ASSERT_EQ(table[0].back(), "stopping_MeV_per_mg_cm2");
+    const double exit = std::stod(table.back()[1]);
+    const StoppingCase model = *stoppingCase({p.Z1, static_cast<double>(static_cast<float>(p.mass))}, {{p.Z2, 1.0}});
+    const double direct = energyAfterThickness(model, p.energy, p.thickness)->energy;
+    const double lost = p.energy - direct;
+    EXPECT_NEAR(exit, direct, 1.0e-3 * lost) << "exit " << exit << ", direct " << direct << ", lost " << lost;
+    const double stopping = std::stod(table.back().back());
+    EXPECT_NEAR(stopping, stoppingPower(model, exit)->total(), 1.0e-3 * stopping);
+  }
+  // Through a stack, layer by layer from the energy each is entered with.
+  writeBytes(folder_ / "stack.toml", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n"
+                                     "[[layer]]\nelement = \"C\"\nthickness = 5\n[[layer]]\nelement = \"Au\"\nthickness = 10\n");
+  const Result stack = korvel("run stack.toml -q -o stack --max-step 5000");
+  ASSERT_EQ(stack.status, 0) << stack.err;
+  const double mass = static_cast<double>(static_cast<float>(83.911497));
+  const StoppingCase carbon = *stoppingCase({36, mass}, {{6, 1.0}});
+  const StoppingCase gold = *stoppingCase({36, mass}, {{79, 1.0}});
+  const double direct = energyAfterThickness(gold, energyAfterThickness(carbon, 20.0, 5.0)->energy, 10.0)->energy;
+  const auto rows = csvRows(folder_ / "stack/fractions.csv");
+  EXPECT_NEAR(std::stod(rows.back()[1]), direct, 1.0e-3 * (20.0 - direct));
+}
+
+TEST_F(CommandLine, ATargetBeyondTheRangeIsRefusedBeforeTheFolderIsTouched) {
+  const Result run = korvel("run -o uranium --projectile U --charge 70 --energy 11.4 --target C --thickness 30");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("beyond the range of U at 11.4 MeV/u in Carbon, 24.6"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(folder_ / "uranium"));
+  // Switched off, the same target is a run at the incident energy.
+  EXPECT_EQ(korvel("run -q -o uranium --projectile U --charge 70 --energy 11.4 --target C --thickness 0.05 --stopping off")
+                .status,
+            0);
+  EXPECT_EQ(csvRows(folder_ / "uranium/fractions.csv").back()[1], "11.4");
+}
+
+// The calculator: one energy as text, a range of energies as CSV, and its problems with their
+// exit statuses; it writes no file.
+TEST_F(CommandLine, TheStoppingCalculatorAnswersAtOneEnergyOrATableOfThem) {
+  const Result one = korvel("stopping --projectile U --energy 11.4 --target C --thickness 0.5");
+  ASSERT_EQ(one.status, 0) << one.err;
+  for (const char* line : {"U (238.051 u) in Carbon, charge in the Bethe branch: pierce-blann\n", "  at 11.4 MeV/u\n",
+                           "  electronic stopping S_e  ", "  nuclear stopping S_n     ",
+                           "  range (CSDA)             24.63 mg/cm²\n", "  after 0.5 mg/cm²         11.1"}) {
+    EXPECT_NE(one.out.find(line), std::string::npos) << line << "\n" << one.out;
+  }
+  const Result table = korvel("stopping --projectile 92 --energy 2:20:2 --target c --thickness 7 --csv");
+  ASSERT_EQ(table.status, 0) << table.err;
+  writeBytes(folder_ / "table.csv", table.out);
+  const auto rows = csvRows(folder_ / "table.csv");
+  ASSERT_EQ(rows.size(), 11u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"energy_MeV_u", "electronic_MeV_per_mg_cm2", "nuclear_MeV_per_mg_cm2",
+                                               "total_MeV_per_mg_cm2", "range_mg_cm2", "energy_after_MeV_u"}));
+  EXPECT_EQ(rows[1][0], "2");
+  EXPECT_EQ(rows[1][5], "0");  // 7 mg/cm² stop U of 2 MeV/u
+  EXPECT_EQ(rows[10][0], "20");
+  EXPECT_GT(std::stod(rows[10][5]), 10.0);
+  EXPECT_GT(std::stod(rows[3][4]), std::stod(rows[2][4]));  // the range grows with the energy
+
+  for (const auto& [arguments, status] : {std::pair{"stopping --projectile U --energy 2000 --target C", 3},
+                                          std::pair{"stopping --projectile Kx --energy 20 --target C", 2},
+                                          std::pair{"stopping --projectile U --energy 20:10 --target C", 2},
+                                          std::pair{"stopping --energy 20 --target C", 2}}) {
+    const Result failed = korvel(arguments);
+    EXPECT_EQ(failed.status, status) << arguments;
+    EXPECT_EQ(failed.out, "") << arguments;
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "korvel-out"));
 }
 
 TEST_F(CommandLine, EachClassOfFailureHasItsMessageAndExitStatus) {
@@ -157,6 +271,38 @@ TEST_F(CommandLine, EachClassOfFailureHasItsMessageAndExitStatus) {
   }
 }
 
+// What a new user mistypes: the message names the option or key, what was found, what is
+// accepted (one charge range, the one that is accepted) and the nearest name.
+TEST_F(CommandLine, MistakesAreAnsweredInKorvelsWordsWithTheNearestName) {
+  writeBytes(folder_ / "typo.toml", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergie = 20\n");
+  const std::string kr = "run -q --projectile Kr --energy 20 --target C --thickness 0.1 ";
+  const std::pair<std::string, std::string> cases[] = {
+      {"run --energi 20", "korvel run: unknown option --energi (did you mean --energy?)\n"
+                          "korvel run --help lists the options\n"},
+      {"scan --jobz 2", "korvel scan: unknown option --jobz (did you mean --jobs?)\n"
+                        "korvel scan --help lists the options\n"},
+      {"rnu case.toml", "korvel: unknown command rnu (did you mean run?)\nkorvel --help lists the options\n"},
+      {"run --energy 20MeV", "korvel run: --energy: found \"20MeV\"; accepted: the incident energy in MeV/u, a number "
+                             "such as 20 or 11.4\nkorvel run --help lists the options\n"},
+      {"run --charge 1.5", "korvel run: --charge: found \"1.5\"; accepted: the incident charge, a whole number\n"
+                           "korvel run --help lists the options\n"},
+      {kr + "--charge 40", "korvel run: --charge: found 40; accepted: a charge from 8 to 36 (the model follows at "
+                           "most 28 electrons)\n"},
+      {kr + "--charge 7", "korvel run: --charge: found 7, which leaves 29 electrons on Kr; accepted: a charge from 8 "
+                          "to 36 (the model follows at most 28 electrons)\n"},
+      {"run typo.toml", "korvel run: typo.toml:4:1: projectile.energie: found a key that [projectile] does not have "
+                        "(did you mean energy?); accepted: the keys element, z, charge, mass, energy\n"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const Result result = korvel(arguments);
+    EXPECT_NE(result.status, 0) << arguments;
+    EXPECT_EQ(result.err, message) << arguments;
+  }
+  const Result thickness = korvel("run --thickness 20ug");
+  EXPECT_EQ(thickness.err.rfind("korvel run: --thickness: found \"20ug\"; accepted: a number in mg/cm²", 0), 0u)
+      << thickness.err;
+}
+
 TEST_F(CommandLine, HelpAndVersionAnswerWithoutCalculating) {
   for (const char* arguments : {"--help", "run --help", "--version"}) {
     const Result result = korvel(arguments);
@@ -180,7 +326,8 @@ TEST_F(CommandLine, InitWritesATemplateThatRunsAndNeverOverwrites) {
 
 TEST_F(CommandLine, PicturesAreDrawnWithTheRunOrAgainFromTheFolder) {
   if (std::system("command -v gnuplot > /dev/null 2>&1") != 0) GTEST_SKIP() << "gnuplot is not installed";
-  const Result run = korvel("run -q -o kr --projectile Kr --charge 26 --energy 20 --target C --thickness 0.1 --plot svg");
+  const Result run =
+      korvel("run -q -o kr --projectile Kr --charge 26 --energy 20 --target C --thickness 0.1 --stopping off --plot svg");
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* name : {"fractions.svg", "fractions.gp", "mean_charge.svg", "configurations.svg"}) {
     EXPECT_TRUE(fs::exists(folder_ / "kr" / name)) << name;
@@ -194,6 +341,26 @@ TEST_F(CommandLine, PicturesAreDrawnWithTheRunOrAgainFromTheFolder) {
   const Result empty = korvel("plot empty");
   EXPECT_EQ(empty.status, 5);
   EXPECT_NE(empty.err.find("korvel plot: "), std::string::npos);
+}
+
+// A stack's pictures mark its boundary; the material table is listed.
+TEST_F(CommandLine, AStacksPicturesMarkItsBoundariesAndTheMaterialsAreListed) {
+  const Result materials = korvel("materials");
+  EXPECT_EQ(materials.status, 0);
+  for (const char* line : {"\nmylar ", "C10H8O4", "\nhavar ", "\nair ", "gas"}) {
+    EXPECT_NE(materials.out.find(line), std::string::npos) << line;
+  }
+  if (std::system("command -v gnuplot > /dev/null 2>&1") != 0) GTEST_SKIP() << "gnuplot is not installed";
+  writeBytes(folder_ / "stack.toml",
+             "[projectile]\nelement = \"Ar\"\ncharge = 10\nenergy = 10\n"
+             "[[layer]]\nformula = \"CH2\"\ndensity = 0.94\nthickness = 0.05\n"
+             "[[layer]]\nelement = \"Au\"\nthickness = 0.05\n");
+  const Result run = korvel("run stack.toml -q -o stack --plot svg");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string script = readBytes(folder_ / "stack/fractions.gp");
+  EXPECT_NE(script.find("through CH2 + Au, 0.1 mg/cm^2"), std::string::npos);
+  EXPECT_NE(script.find("set arrow from 50, graph 0 to 50, graph 1 nohead back lc rgb '#808080'"), std::string::npos);
+  EXPECT_TRUE(fs::exists(folder_ / "stack/configurations.svg"));
 }
 
 namespace {
@@ -269,4 +436,113 @@ TEST_F(CommandLine, AxesThatCannotBeReadAreInvalidInput) {
     EXPECT_EQ(result.status, 2) << arguments;
     EXPECT_NE(result.err.find("korvel scan: "), std::string::npos) << arguments << result.err;
   }
+}
+
+// A new user's scan: the warnings and the empirical band in scan.csv and scan.json beside each
+// point's numbers (the digits of its tables), the pictures with the fixed parameters in their
+// titles, a failed point as a gap with a note, and the pictures again from scan.csv and
+// scan.json alone, as a merged scan has them.
+TEST_F(CommandLine, AScanCarriesWarningsAndTheEmpiricalBandAndItsPicturesNeedOnlyItsTables) {
+  writeBytes(folder_ / "scan.toml", "[projectile]\nelement = \"U\"\ncharge = 70\nenergy = 10\n"
+                                    "[target]\nelement = \"C\"\nthickness = 0.1\n[stopping]\nmodel = \"off\"\n"
+                                    "[scan]\nenergy = [0.001, 5, 20]\n");
+  const Result scan = korvel("scan scan.toml -q -o uranium --plot svg");
+  EXPECT_EQ(scan.status, 3) << scan.err;  // 0.001 MeV/u is refused
+  EXPECT_NE(scan.err.find("korvel scan: 2 of 3 points lie outside the model's range; see the warnings column of "),
+            std::string::npos) << scan.err;
+  const auto rows = csvRows(folder_ / "uranium/scan.csv");
+  ASSERT_EQ(rows.size(), 4u);
+  const std::vector<std::string>& header = rows[0];
+  EXPECT_EQ(std::vector<std::string>(header.end() - 4, header.end()),
+            (std::vector<std::string>{"empirical_qmean_lowest", "empirical_qmean_highest", "warnings", "message"}));
+  EXPECT_EQ(rows[2][2], "ok");
+  EXPECT_EQ(rows[2][header.size() - 2].rfind("\"ZP/v = 6.51 at 5.000 MeV/u exceeds 2; ", 0), 0u) << rows[2][header.size() - 2];
+  EXPECT_EQ(rows[2][header.size() - 4], "59.76625");  // Schiwietz-Grande for solids, as a float
+  // qmean_out is the last row's of the point's fractions.csv, digit for digit.
+  const auto point = csvRows(folder_ / "uranium/E5/fractions.csv");
+  const size_t qmeanOut = std::find(point.front().begin(), point.front().end(), "qmean_out") - point.front().begin();
+  EXPECT_EQ(rows[2][4], point.back()[qmeanOut]);
+  const auto json = nlohmann::json::parse(readBytes(folder_ / "uranium/scan.json"));
+  const auto summary = nlohmann::json::parse(readBytes(folder_ / "uranium/E5/summary.json"));
+  EXPECT_EQ(json["points"][1]["warnings"], summary["warnings"]);
+  EXPECT_EQ(json["points"][1]["empirical"], summary["empirical"]);
+
+  const std::string script = readBytes(folder_ / "uranium/scan_qmean.gp");
+  EXPECT_NE(script.find("set title 'U^{70+} through C, 0.1 mg/cm^2: mean charge after the target'"), std::string::npos);
+  EXPECT_NE(script.find("'1 of 3 points failed: gaps in the curves"), std::string::npos);
+  EXPECT_NE(script.find("'2 of 3 points lie outside the model''s range: ringed"), std::string::npos);
+
+  fs::create_directory(folder_ / "tables");
+  for (const char* name : {"scan.csv", "scan.json"}) fs::copy_file(folder_ / "uranium" / name, folder_ / "tables" / name);
+  const Result plot = korvel("plot tables --format svg");
+  EXPECT_EQ(readBytes(folder_ / "tables/scan_qmean.gp"), script);
+  if (std::system("command -v gnuplot > /dev/null 2>&1") != 0) GTEST_SKIP() << "gnuplot is not installed";
+  EXPECT_EQ(plot.status, 0) << plot.err;
+  EXPECT_TRUE(fs::exists(folder_ / "tables/scan_qmean.svg"));
+}
+
+// U64+ at 11.4 MeV/u (the energy loss off), far below the equilibrium of the fits and slow for
+// its charge: the warnings stand in the console summary between the distribution and the answers, in
+// summary.json and under every picture; README's Xe26+ example, which starts with 28 electrons
+// and loses them at once, has no 28-electron warning.
+TEST_F(CommandLine, ARunOutsideTheModelsRangeSaysSoWhereverItsResultsAreRead) {
+  const Result uranium = korvel("run -o u --projectile U --charge 64 --energy 11.4 --target C --thickness 1 --plot svg --stopping off");
+  ASSERT_EQ(uranium.status, 0) << uranium.err;
+  const std::string& text = uranium.out;
+  const size_t empirical = text.find("Empirical equilibrium mean charge at 11.400 MeV/u: 70.76 to 73.49\n");
+  const size_t warning = text.find("Warning: ZP/v = 4.33 at 11.400 MeV/u exceeds 2: ");
+  const size_t band = text.find("Warning: the model's mean charge after the target 82.44 (still on its way to "
+                                "equilibrium) lies 8.96 above the empirical band 70.76 to 73.49 at 11.400 MeV/u: trust "
+                                "the empirical formulas here");
+  const size_t answers = text.find("Equilibrium: ");
+  EXPECT_LT(text.find("Mean charge 82.44"), empirical) << text;
+  EXPECT_LT(empirical, warning) << text;
+  EXPECT_LT(warning, band) << text;
+  EXPECT_LT(band, answers) << text;
+  EXPECT_EQ(uranium.err, "") << "the summary carries the warnings";
+  const auto summary = nlohmann::json::parse(readBytes(folder_ / "u/summary.json"));
+  EXPECT_EQ(summary["warnings"].size(), 3u) << summary["warnings"].dump();
+  for (const char* picture : {"fractions.gp", "mean_charge.gp", "configurations.gp"}) {
+    EXPECT_NE(readBytes(folder_ / "u" / picture).find("set label '  ZP/v = 4.33 at 11.400 MeV/u exceeds 2'"),
+              std::string::npos) << picture;
+  }
+  const Result quiet = korvel("run -q -o u-quiet --projectile U --charge 64 --energy 11.4 --target C --thickness 1 --stopping off");
+  EXPECT_EQ(quiet.err.rfind("korvel run: warning: ZP/v = 4.33", 0), 0u) << quiet.err;
+
+  const Result xenon = korvel("run -o xe --projectile Xe --charge 26 --energy 50 --target C --thickness 5");
+  ASSERT_EQ(xenon.status, 0) << xenon.err;
+  EXPECT_EQ(xenon.out.find("Warning"), std::string::npos) << xenon.out;
+}
+
+// README's quick start after `cmake --install` under a prefix of the user's: the installed korvel
+// runs the installed example case, and the classic program the installed parameter file.
+TEST_F(CommandLine, TheInstalledProgramsRunTheQuickStart) {
+  const std::string install = "cmake --install '" KORVEL_BINARY_DIR "' --prefix '" + (folder_ / "prefix").string() +
+                              "' > install.log 2>&1";
+  ASSERT_EQ(std::system(("cd '" + folder_.string() + "' && " + install).c_str()), 0) << readBytes(folder_ / "install.log");
+  const std::string prefix = (folder_ / "prefix").string();
+  const std::string run = "cd '" + folder_.string() + "' && PATH='" + prefix + "/bin':\"$PATH\" korvel run '" + prefix +
+                          "/share/korvel/examples/kr26.toml' --best 34 > out 2> err";
+  ASSERT_EQ(std::system(run.c_str()), 0) << readBytes(folder_ / "err");
+  EXPECT_NE(readBytes(folder_ / "out").find("Best thickness for 34+: 420 µg/cm² (76.18 %)\n"), std::string::npos)
+      << readBytes(folder_ / "out");
+  fs::create_directory(folder_ / "run");
+  fs::copy_file(folder_ / "prefix/share/korvel/ruziri.dat", folder_ / "run/ruziri.dat");
+  const std::string classic = "cd '" + (folder_ / "run").string() + "' && '" + prefix + "/bin/korvel' < /dev/null > out";
+  EXPECT_EQ(std::system(classic.c_str()), 0);
+  EXPECT_TRUE(fs::exists(folder_ / "run/KOR06.PRN"));
+}
+
+// --best on the console: a maximum at the exit says a thicker target gives more, a charge state
+// that never reaches 1 % says so.
+TEST_F(CommandLine, TheBestThicknessSaysWhenTheTargetEndsTooSoonOrTheStateNeverMatters) {
+  const std::string kr = "run -o kr --projectile Kr --charge 26 --energy 20 --target C --thickness 0.1 --best ";
+  const Result rising = korvel(kr + "34");
+  ASSERT_EQ(rising.status, 0) << rising.err;
+  EXPECT_NE(rising.out.find("Best thickness for 34+: 100 µg/cm² ("), std::string::npos) << rising.out;
+  EXPECT_NE(rising.out.find("%); still rising at the exit: a thicker target gives more\n"), std::string::npos)
+      << rising.out;
+  const Result never = korvel(kr + "20");
+  ASSERT_EQ(never.status, 0) << never.err;
+  EXPECT_NE(never.out.find("%); 20+ never exceeds 1 % in this run\n"), std::string::npos) << never.out;
 }

@@ -72,6 +72,7 @@ TEST(PictureScripts, WithoutEnergyLossOrEquilibriumDrawNeitherEnergyNorEquilibri
   PlotData data = argonRun();
   data.stopping = false;
   data.equilibriumThickness.reset();
+  data.empirical.clear();
   const std::vector<PictureScript> scripts = pictureScripts(data, PictureFormat::Svg, PictureSize{640, 480});
   ASSERT_EQ(namesOf(scripts), (std::vector<std::string>{"fractions", "mean_charge", "configurations"}));
   for (const PictureScript& script : scripts) {
@@ -83,14 +84,46 @@ TEST(PictureScripts, WithoutEnergyLossOrEquilibriumDrawNeitherEnergyNorEquilibri
   }
 }
 
-TEST(PictureScripts, CurvesAfterTheTenthRepeatThePaletteDashed) {
+// Curves after the tenth repeat the palette dashed, and the largest are labelled at their maxima
+// (above 5 %, clear of a larger label nearby) so that curves of one colour are told apart.
+TEST(PictureScripts, ManyCurvesRepeatThePaletteDashedAndTheLargestAreLabelledAtTheirMaxima) {
   PlotData data = argonRun();
   data.chargeStates = {18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7};
+  data.chargePeaks.assign(12, CurvePeak{1.0f, 1.0f});
+  data.chargePeaks[0] = {3000.0f, 60.0f};
+  data.chargePeaks[10] = {20.0f, 30.0f};
+  data.chargePeaks[11] = {21.0f, 29.0f};  // crowded by Ar8+
+  data.chargePeaks[5] = {100.0f, 4.0f};   // too small
   const std::vector<PictureScript> scripts = pictureScripts(data, PictureFormat::Png, PictureSize{});
   const std::string& text = scriptNamed(scripts, "fractions").text;
   EXPECT_TRUE(contains(text, "'q18' with lines lc rgb '#1f77b4' dt 1 lw 2 title 'Ar^{18+}'"));
   EXPECT_TRUE(contains(text, "'q8' with lines lc rgb '#1f77b4' dt 2 lw 2 title 'Ar^{8+}'"));
   EXPECT_TRUE(contains(text, "'q7' with lines lc rgb '#ff7f0e' dt 2 lw 2 title 'Ar^{7+}'"));
+  EXPECT_TRUE(contains(text, "set label 'Ar^{18+}' at 3000, 60 center offset 0, 0.8 front textcolor rgb '#1f77b4'"));
+  EXPECT_TRUE(contains(text, "set label 'Ar^{8+}' at 20, 30 center"));
+  EXPECT_FALSE(contains(text, "set label 'Ar^{7+}'"));
+  EXPECT_FALSE(contains(text, "set label 'Ar^{13+}'"));
+  EXPECT_FALSE(contains(scriptNamed(pictureScripts(argonRun(), PictureFormat::Png, PictureSize{}), "fractions").text,
+                        "set label")) << "ten curves keep their ten colours without labels";
+}
+
+// A run outside the model's range says so under every picture, one line per warning headline.
+TEST(PictureScripts, ARunOutsideTheModelsRangeSaysSoInEveryPicture) {
+  PlotData data = argonRun();
+  data.empirical.clear();
+  data.warnings = {"ZP/v = 4.33 at 11.400 MeV/u exceeds 2", "the 28-electron limit moves the fractions by about 0.3 "
+                                                             "percentage points"};
+  for (const PictureScript& script : pictureScripts(data, PictureFormat::Png, PictureSize{})) {
+    EXPECT_TRUE(contains(script.text, "set bmargin 7\n")) << script.name;
+    EXPECT_TRUE(contains(script.text, "set label 'Outside the model''s range (summary.json has the warnings in full):' "
+                                      "at character 1, character 3 left front textcolor rgb '#c00000'"))
+        << script.name;
+    EXPECT_TRUE(contains(script.text, "set label '  ZP/v = 4.33 at 11.400 MeV/u exceeds 2' at character 1, character 2"))
+        << script.name;
+  }
+  for (const PictureScript& script : pictureScripts(argonRun(), PictureFormat::Png, PictureSize{})) {
+    EXPECT_FALSE(contains(script.text, "Outside the model")) << script.name;
+  }
 }
 
 TEST(PictureScripts, TextFromTheFolderStaysInsideItsQuotedLiteral) {

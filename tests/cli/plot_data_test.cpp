@@ -25,8 +25,22 @@ TEST_F(PlotDataOfFolder, DescribesTheRunAndTheCurvesWorthDrawing) {
   EXPECT_EQ(data.firstThickness, 0.25f);
   // Ar9+ peaks at 8.6 %; Ar8+ reaches 0.05 % and the columns of 19 to 28 electrons stay empty.
   EXPECT_EQ(data.chargeStates, (std::vector<int32_t>{18, 17, 16, 15, 14, 13, 12, 11, 10, 9}));
+  ASSERT_EQ(data.chargePeaks.size(), data.chargeStates.size());
+  EXPECT_EQ(data.chargePeaks[9].value, 8.56534f);
+  ASSERT_EQ(data.empirical.size(), 2u);
+  EXPECT_EQ(data.empirical[1].name, "Baron 1993, carbon foils");
+  EXPECT_EQ(data.empirical[1].meanCharge, 17.2568f);
+  EXPECT_TRUE(data.warnings.empty());
   EXPECT_EQ(data.configurations,
             (std::vector<std::string>{"bare", "1s", "2s", "2p", "1s²", "1s2s", "1s2p", "1s²2s", "1s²2p", "sum"}));
+}
+
+TEST_F(PlotDataOfFolder, WarningsAreReadAsTheirHeadlines) {
+  edit("summary.json", "\"charge_states\"", "\"warnings\": [\"ZP/v = 4.33 at 11.400 MeV/u exceeds 2: capture into "
+                                              "shells above n = 3 ...\"],\n  \"charge_states\"");
+  const PlotDataReading reading = readPlotData(folder_);
+  ASSERT_TRUE(reading.data) << reading.error;
+  EXPECT_EQ(reading.data->warnings, std::vector<std::string>{"ZP/v = 4.33 at 11.400 MeV/u exceeds 2"});
 }
 
 TEST_F(PlotDataOfFolder, NullEquilibriumAndNoStoppingAreRead) {
@@ -69,6 +83,8 @@ TEST_F(PlotDataOfFolder, AFaultNamesTheFileAndWhatIsWrong) {
        "summary.json: equilibrium.thickness_ug_cm2 is missing; expected a number"},
       {"summary.json", "\"energy\": 10", "\"energy\": 1e300",
        "summary.json: inputs.projectile.energy is 1e+300; expected a number"},
+      {"summary.json", "\"qmean\": 17.2568", "\"qmean\": \"high\"",
+       "summary.json: empirical.formulas[1].qmean is \"high\"; expected a number"},
       {"fractions.csv", "qmean_in", "qin", "fractions.csv has no column qmean_in"},
       // The energy loss was followed: its column is needed.
       {"fractions.csv", "energy_MeV_u", "E", "fractions.csv has no column energy_MeV_u"},

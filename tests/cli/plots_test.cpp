@@ -90,7 +90,8 @@ TEST_F(Plots, DrawsEveryPictureInEveryFormatAtTheRequestedSize) {
       {"fractions", {"Ar18+", "Ar17+", "Ar16+", "Ar15+", "Ar14+", "Ar13+", "Ar12+", "Ar11+", "Ar10+", "Ar9+",
                      "equilibrium, 2300 µg/cm2"}},
       {"mean_charge", {"Qm out ± width", "Qm out, after the target", "Qm in, inside the target",
-                       "equilibrium Qm out = 17.76", "equilibrium, 2300 µg/cm2"}},
+                       "equilibrium Qm out = 17.76", "equilibrium, 2300 µg/cm2",
+                       "empirical equilibrium, 17.24 to 17.26", "gnuplot_plot_7"}},
       {"energy", {"energy"}},
       {"configurations", {"bare", "1s", "2s", "2p", "1s²", "1s2s", "1s2p", "1s²2s", "1s²2p", "sum"}}};
   for (const auto& [name, series] : pictures) {

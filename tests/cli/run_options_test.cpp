@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "case/case_file.h"
+#include "tests/support/element_target.h"
 #include "tests/support/outcome.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(RunOptions, GiveAWholeCaseWithoutAFile) {
   ASSERT_TRUE(std::holds_alternative<CaseInputs>(resolved));
   const CaseInputs& inputs = std::get<CaseInputs>(resolved);
   EXPECT_EQ(inputs.projectile, (ProjectileInputs{54, 26, 131.904160f, 50.0f}));
-  EXPECT_EQ(inputs.target, (TargetInputs{6, 12.011f, 2.26f, 5.0f}));
+  EXPECT_EQ(inputs.layers, (std::vector<TargetInputs>{elementTarget(6, 12.011f, 2.26f, 5.0f)}));
   EXPECT_EQ(inputs.stopping.points, (std::vector<StoppingPoint>{{45.0f, 12.0f}, {55.0f, 11.0f}}));
   EXPECT_EQ(inputs.userFactor[12], 1.2f);
   EXPECT_FALSE(inputs.classic);
@@ -62,6 +63,33 @@ TEST(RunOptions, RefuseAScaleWithoutAKnownEntryAndNumbersThatAreNotFinite) {
   EXPECT_EQ(std::get<Problem>(huge).message, "--energy: found inf; accepted: a finite number");
   EXPECT_THROW(parsed("run --charge x"), CLI::ParseError);
   EXPECT_THROW(parsed("run --equilibrium-tolerance 0"), CLI::ParseError);
+}
+
+// Targets of any form and quantities with their units; a bare number keeps the option's unit.
+TEST(RunOptions, TakeAnyTargetAndQuantitiesWithTheirUnits) {
+  const auto resolved = [](const std::string& line) {
+    return resolveCase(settingsOf(parsed("run --projectile Kr --charge 26 --energy 20 " + line)));
+  };
+  const CaseInputs mylar = valueOf(resolved("--target mylar --thickness \"2 um\" --min-step \"0.5 ug/cm2\" --max-step 0.3"));
+  EXPECT_EQ(mylar.layers.at(0).name, "mylar");
+  EXPECT_EQ(mylar.layers.at(0).thickness, static_cast<float>(2e-4 * static_cast<double>(1.40f) * 1000.0));
+  EXPECT_EQ(mylar.minStep, 0.5f);
+  EXPECT_EQ(mylar.maxStep, 0.3f);
+  const CaseInputs gas = valueOf(resolved("--target N2 --pressure \"760 Torr\" --temperature 273.15 --thickness 1"));
+  EXPECT_EQ(gas.layers.at(0).pressure, 101325.0);
+  EXPECT_EQ(valueOf(resolved("--target CH2 --density 0.94 --thickness 1")).layers.at(0).density, 0.94f);
+
+  for (const auto& [line, message] :
+       {std::pair{"--target C --thickness \"5 furlongs\"", "--thickness: found \"5 furlongs\"; accepted: a number in mg/cm²"},
+        std::pair{"--target N2 --pressure 1 --thickness 1", "--pressure: found \"1\"; accepted: a text of a number"},
+        std::pair{"--target N2 --thickness 1", "target.pressure: found nothing"},
+        std::pair{"--target C2H4 --thickness \"1 um\"", "--thickness: found a length (1 µm) without a density"}}) {
+    const auto outcome = optionSettings(parsed(std::string("run --projectile Kr --charge 26 --energy 20 ") + line));
+    const auto problem = std::holds_alternative<Problem>(outcome) ? std::get_if<Problem>(&outcome) : nullptr;
+    const auto resolution = problem ? Outcome<CaseInputs>(*problem) : resolveCase(std::get<CaseSettings>(outcome));
+    ASSERT_TRUE(std::holds_alternative<Problem>(resolution)) << line;
+    EXPECT_EQ(std::get<Problem>(resolution).message.rfind(message, 0), 0u) << std::get<Problem>(resolution).message;
+  }
 }
 
 }  // namespace

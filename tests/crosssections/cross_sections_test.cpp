@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -283,6 +284,44 @@ TEST_F(CrossSectionsTest, EveryValueIsFiniteAndNonNegativeAcrossTheInputRange) {
           check(set.excitation, "excitation");
         }
       }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The set of a target of several elements is Σ xᵢ σᵢ of the elements' own sets, with the user's
+// factors on the sum; one element of fraction 1 keeps every bit of that element's set.
+TEST_F(CrossSectionsTest, ACompoundsSetIsTheAtomFractionWeightedSumOfItsElementsSets) {
+  CrossSectionSet factors;
+  factors.userFactor[12] = 1.5f;
+  factors.userFactor[30] = 0.0f;
+  for (const float energy : {2.0f, 20.0f, 300.0f}) {
+    for (const MeanPopulations& mean : {MeanPopulations{}, filledUpTo(10.0f), spreadOver(5.5f)}) {
+      const Collision collision = collisionOf(36.0f, 6.0f, mean);
+      SubshellParameters subshells;
+      Collision compoundCollision = collision;
+      CrossSectionSet one = factors;
+      computeCompoundCrossSections(energy, {{6.0f, 1.0f}}, compoundCollision, subshells, one, quiet.reports);
+      const CrossSectionSet carbon = computed(energy, collision, factors);
+      EXPECT_EQ(std::memcmp(&one, &carbon, sizeof one), 0);
+
+      // Mylar's atoms: C 10/22, H 8/22, O 4/22, evaluated element by element without factors.
+      const std::vector<TargetAtoms> mylar = {{6.0f, 10.0f / 22.0f}, {1.0f, 8.0f / 22.0f}, {8.0f, 4.0f / 22.0f}};
+      CrossSectionSet sum = factors;
+      computeCompoundCrossSections(energy, mylar, compoundCollision, subshells, sum, quiet.reports);
+      std::array<CrossSectionSet, 3> elements;
+      for (size_t c = 0; c < mylar.size(); ++c) elements[c] = computed(energy, collisionOf(36.0f, mylar[c].Z, mean));
+      for (int32_t i = 0; i < kReferenceEntries; ++i) {
+        const float expected = (mylar[0].atomFraction * elements[0].reference[i] +
+                                mylar[1].atomFraction * elements[1].reference[i] +
+                                mylar[2].atomFraction * elements[2].reference[i]) *
+                               factors.userFactor[i];
+        EXPECT_EQ(sum.reference[i], expected) << "entry " << i + 1 << " at " << energy << " MeV/u";
+      }
+      EXPECT_EQ(sum.capture[0], sum.reference[0] + sum.reference[6]);
     }
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -68,4 +70,16 @@ TEST(ThicknessLadder, LastLineIsAtTmaxAndAMinimumStepBeyondTmaxGivesOneLine) {
   EXPECT_EQ(run[run.size() - 2], 55.0f);
   EXPECT_EQ(outputThicknesses(80.0f, 1000.0f, 60.0f), std::vector<float>{80.0f});
   EXPECT_EQ(outputThicknesses(60.0f, 1000.0f, 60.0f), std::vector<float>{60.0f});
+}
+
+// After a layer boundary the ladder goes on where the one target's would: the first of its
+// thicknesses beyond the boundary.
+TEST(ThicknessLadder, ALayerBoundaryRejoinsTheLadderOfOneTarget) {
+  const std::vector<float> ladder = outputThicknesses(1.0f, 1000.0f, 3000.0f);
+  for (const float boundary : {0.5f, 1.0f, 19.5f, 100.0f, 123.0f, 1999.0f}) {
+    const float after = ladderThicknessAfter(boundary, 1.0f, 1000.0f);
+    EXPECT_EQ(after, *std::upper_bound(ladder.begin(), ladder.end(), boundary)) << boundary;
+  }
+  // A ladder whose steps no longer change the thickness goes on from the boundary itself.
+  EXPECT_EQ(ladderThicknessAfter(1.0e9f, 1.0e-3f, 1.0e-3f), 1.0e9f + 1.0e-3f);
 }

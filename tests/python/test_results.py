@@ -68,7 +68,8 @@ def test_scan_table_is_that_of_korvel_scan():
     scan = korvel.scan("Kr", charge=[30, 7], energy=20, target="C", thickness=[0.5, 1], best=34, jobs=2)
     assert list(scan.table) == ["point", "charge", "thickness_mg_cm2", "status", "final_energy_MeV_u", "qmean_out",
                                 "width", "equilibrium_ug_cm2", "dominant_charge", "dominant_fraction",
-                                "best_thickness_ug_cm2", "best_fraction", "message"]
+                                "best_thickness_ug_cm2", "best_fraction", "empirical_qmean_lowest",
+                                "empirical_qmean_highest", "warnings", "message"]
     assert scan.table["status"] == ["ok", "ok", "refused", "refused"]
     assert scan.runs[2] is None and "charge= (scan)" in scan.points[2]["message"]
     assert [(p["charge"], p["thickness_mg_cm2"], p["exit_status"]) for p in scan.points] == [
@@ -85,3 +86,16 @@ def test_scan_write_gives_the_folders_of_korvel_scan(tmp_path):
     assert sorted(p.name for p in tmp_path.iterdir()) == ["E15", "E20", "scan.csv", "scan.json"]
     assert (tmp_path / "scan.csv").read_text() == scan.csv
     assert json.loads((tmp_path / "E20" / "summary.json").read_text()) == scan[1].summary
+
+
+def test_the_builtin_stopping_is_the_default_and_can_be_switched_off():
+    case = {key: value for key, value in QUICK.items() if key != "stopping"}
+    builtin = korvel.run(**case)
+    assert builtin.inputs["stopping"] == {"model": "builtin", "charge": "pierce-blann"}
+    assert builtin.energy[-1] < builtin.energy[0] < 20
+    assert np.all(builtin.stopping_power > 0)
+    assert builtin.summary["range_mg_cm2"] == pytest.approx(49.15, abs=0.01)
+    off = korvel.run(**case, stopping="off")
+    assert off.inputs["stopping"] == {"model": "off"}
+    assert np.all(off.energy == 20) and np.all(off.stopping_power == 0)
+    assert off.summary["range_mg_cm2"] is None

@@ -29,11 +29,11 @@ def test_arrays_are_the_tables_of_korvel_run(korvel_run):
                         "--stopping-points", 10, 0.5, 30, 0.3)
     run = korvel.run(**QUICK)
     header, fractions = read_table(folder / "fractions.csv")
-    assert header[2:-3] == [f"q{q}" for q in run.charges]
-    for column, array in ((0, run.thickness), (1, run.energy), (-3, run.qmean_in), (-2, run.qmean_out),
-                          (-1, run.width)):
+    assert header[2:-4] == [f"q{q}" for q in run.charges]
+    for column, array in ((0, run.thickness), (1, run.energy), (-4, run.qmean_in), (-3, run.qmean_out),
+                          (-2, run.width), (-1, run.stopping_power)):
         assert same_bits(fractions[:, column], array)
-    assert same_bits(fractions[:, 2:-3], run.fractions)
+    assert same_bits(fractions[:, 2:-4], run.fractions)
     _, configurations = read_table(folder / "configurations.csv")
     assert same_bits(configurations[:, 2:], run.configurations)
     _, populations = read_table(folder / "populations.csv")

@@ -14,6 +14,7 @@ inline ThicknessRow rowWith(int32_t ZP, float thickness, std::initializer_list<s
   row.energy = 10.0f;
   for (const auto& [charge, fraction] : charges) {
     row.fractions[static_cast<size_t>(ZP - charge)] = fraction;
+    row.QmOut += static_cast<float>(charge) * fraction / 100.0f;
   }
   return row;
 }

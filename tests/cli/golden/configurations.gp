@@ -1,4 +1,4 @@
-# A picture of a korvel run: few-electron configurations after the target against target thickness, from configurations.csv.
+# A picture of a korvel run: K and L shells after the target (n = 1, 2 electrons; n = 3 not counted) against target thickness, from configurations.csv.
 # Redraw in this folder: gnuplot configurations.gp (png), or gnuplot -e "format='svg'" configurations.gp (png, svg or pdf).
 if (!exists("format")) format = 'png'
 if (format ne 'png' && format ne 'svg' && format ne 'pdf') { exit error 'format: png, svg or pdf' }
@@ -10,7 +10,7 @@ set encoding utf8
 set datafile separator comma
 set grid xtics mxtics ytics lt 1 lc rgb '#d0d0d0' lw 1, lt 1 lc rgb '#ececec' lw 1
 set key outside right top vertical Left reverse samplen 2
-set title 'Ar^{10+} at 10 MeV/u through C, 3 mg/cm^2: few-electron configurations after the target'
+set title 'Ar^{10+} at 10 MeV/u through C, 3 mg/cm^2: K and L shells after the target (n = 1, 2 electrons; n = 3 not counted)'
 set xlabel 'target thickness (µg/cm^2)'
 set logscale x
 set format x '%g'
