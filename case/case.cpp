@@ -612,11 +612,13 @@ class Resolver {
            "or switch the energy loss off (model = \"off\", --stopping off)");
       return;
     }
-    std::optional<double> entrance = incident;
+    // The energy the ions enter each layer with, known while every layer before has the model.
+    double entrance = incident;
+    bool entranceKnown = true;
     for (size_t i = 0; i < inputs.layers.size(); ++i) {
       TargetInputs& layer = inputs.layers[i];
       if (layer.stopping.model != StoppingModel::kOff) {
-        entrance.reset();
+        entranceKnown = false;
         continue;
       }
       // The projectile, its mass and the layer have passed their checks, which the model's are
@@ -626,19 +628,19 @@ class Resolver {
                                stoppingTarget(layer), inputs.stopping.charge);
       layer.stopping.model = StoppingModel::kBuiltin;
       layer.stopping.charge = inputs.stopping.charge;
-      if (!entrance) {
+      if (!entranceKnown) {
         layer.stopping.points = wholeStoppingTable(stoppingCase, incident);
         continue;
       }
       const BuiltinStopping builtin =
-          *builtinStopping(stoppingCase, *entrance, static_cast<double>(layer.thickness));
+          *builtinStopping(stoppingCase, entrance, static_cast<double>(layer.thickness));
       layer.stopping.range = builtin.range;
       if (!builtin.exitEnergy) {
-        failBeyondRange(inputs, i, *entrance, builtin.range);
+        failBeyondRange(inputs, i, entrance, builtin.range);
         return;
       }
       layer.stopping.points = builtin.table;
-      entrance = builtin.exitEnergy;
+      entrance = *builtin.exitEnergy;
     }
     inputs.stopping.range = inputs.layers.front().stopping.range;
   }

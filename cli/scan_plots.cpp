@@ -102,7 +102,7 @@ std::string addTable(const std::string& text, ScanPlotData& data) {
   for (size_t column = 1; column < status; ++column) {
     const std::optional<ScanAxisKind> kind = axisOfColumn(header[column]);
     if (!kind) return "scan.csv: the column " + header[column] + " is no axis of a scan";
-    data.axes.push_back({*kind, {}});
+    data.axes.push_back({*kind, {}, {}});
   }
   for (int32_t number = 2; std::getline(lines, line); ++number) {
     const std::vector<std::string> fields = csvFields(line);
