@@ -46,8 +46,8 @@ Outcome<std::vector<TargetComponent>> namedTarget(const std::string& name, const
   return components;
 }
 
-// The elements of a target by mass parts.
-Outcome<std::vector<TargetComponent>> targetByParts(const std::vector<TargetPart>& parts, const std::string& where,
+// The elements of a compound by mass fraction.
+Outcome<std::vector<TargetComponent>> targetByMass(const std::vector<TargetPart>& parts, const std::string& where,
                                                     StoppingAnswers& answers) {
   if (parts.empty()) {
     return problemAt(ProblemKind::kInvalidInput, where, "nothing", "an element, or the elements of a compound");
@@ -56,12 +56,12 @@ Outcome<std::vector<TargetComponent>> targetByParts(const std::vector<TargetPart
   for (const TargetPart& part : parts) {
     const Element* element = elementNamed(part.element);
     if (std::optional<Problem> problem = unknownElement(element, part.origin, part.element)) return *problem;
-    if (!(part.massPart > 0.0 && std::isfinite(part.massPart))) {
-      return problemAt(ProblemKind::kInvalidInput, part.origin, shortestText(part.massPart), "a mass part above 0");
+    if (!(part.massFraction > 0.0 && std::isfinite(part.massFraction))) {
+      return problemAt(ProblemKind::kInvalidInput, part.origin, shortestText(part.massFraction), "a mass fraction above 0");
     }
     answers.targetName += (answers.targetName.empty() ? "" : "-") + std::string(element->symbol);
     answers.target.push_back(element);
-    components.push_back({element->Z, part.massPart});
+    components.push_back({element->Z, part.massFraction});
   }
   answers.targetName += " by mass";
   return components;
@@ -71,7 +71,7 @@ Outcome<std::vector<TargetComponent>> targetOf(const StoppingQuery& query, Stopp
   if (const std::string* name = std::get_if<std::string>(&query.target)) {
     return namedTarget(*name, query.keys.target, answers);
   }
-  return targetByParts(std::get<std::vector<TargetPart>>(query.target), query.keys.target, answers);
+  return targetByMass(std::get<std::vector<TargetPart>>(query.target), query.keys.target, answers);
 }
 
 std::optional<Problem> queryProblem(const StoppingQuery& query) {

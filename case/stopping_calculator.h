@@ -11,12 +11,12 @@
 #include "case/problem.h"
 #include "stopping/energy_loss.h"
 
-// An element of a target given by mass parts: by symbol (any letter case) or atomic number, its
-// mass part (the parts are normalised to their sum) and where it was given, for messages
-// ("target['H']").
+// An element of a compound by symbol (any letter case) or atomic number, its mass fraction (the
+// fractions are normalised to their sum, so mass parts serve as well) and where it was given, for
+// messages ("target['H']").
 struct TargetPart {
   std::string element;
-  double massPart = 1.0;
+  double massFraction = 1.0;
   std::string origin;
 };
 
@@ -30,7 +30,7 @@ struct StoppingQuery {
   std::string projectile;                // element symbol (any letter case) or atomic number
   std::optional<double> projectileMass;  // u; default: the mass of the most abundant isotope
   // The target as a case names it (an element, a formula or a material of the table), or the
-  // elements of a compound by mass parts; a compound's stopping adds by Bragg's rule.
+  // elements of a compound by mass fraction; a compound's stopping adds by Bragg's rule.
   std::variant<std::string, std::vector<TargetPart>> target;
   std::vector<double> energies;          // MeV/u
   std::optional<double> thickness;       // mg/cm²
@@ -49,8 +49,8 @@ struct StoppingAtEnergy {
 struct StoppingAnswers {
   const Element* projectile = nullptr;
   double projectileMass = 0.0;  // u
-  // The target as the headline names it: the element's name ("Carbon"), the material's
-  // ("mylar"), the formula ("CH2"), or its elements by mass ("H-O by mass").
+  // The target as the headline names it: the element's name ("Carbon"), the material's with its
+  // formula ("mylar (C10H8O4)"), the formula ("OH2"), or its elements by mass ("H-O by mass").
   std::string targetName;
   std::vector<const Element*> target;  // in the order named
   EffectiveCharge charge = EffectiveCharge::kPierceBlann;
@@ -59,7 +59,8 @@ struct StoppingAnswers {
 };
 
 // The answers, or the first problem, named by the query's keys: an unknown element, a target
-// that is no element, formula or material (as a case resolves it), no target part, a mass part
-// that is not positive, no energy and a negative thickness are invalid input; a mass that is not
-// positive or an energy outside 0.01..1000 MeV/u is refused by the model.
+// name that is no element, formula or material (its problem as a case's target has it), a
+// compound of no element, a mass fraction that is not positive, no energy and a negative
+// thickness are invalid input; a mass that is not positive or an energy outside 0.01..1000 MeV/u
+// is refused by the model.
 Outcome<StoppingAnswers> calculateStopping(const StoppingQuery& query);

@@ -44,9 +44,9 @@ TEST(StoppingCalculator, AnswersEveryEnergyForTheNamedIonAndTarget) {
   EXPECT_FALSE(twice.rows[0].after);
 }
 
-std::vector<TargetPart> parts(std::initializer_list<std::pair<const char*, double>> massParts) {
+std::vector<TargetPart> parts(std::initializer_list<std::pair<const char*, double>> massFractions) {
   std::vector<TargetPart> given;
-  for (const auto& [element, part] : massParts) {
+  for (const auto& [element, part] : massFractions) {
     given.push_back({element, part, std::string("target[") + element + "]"});
   }
   return given;
@@ -99,8 +99,8 @@ TEST(StoppingCalculator, ProblemsNameTheKeywordWhatWasFoundAndWhatIsAccepted) {
        "target[93]: found \"93\"; accepted: the symbol of an element from H to U, or its atomic number"},
       {"no target part", [](StoppingQuery& q) { q.target = std::vector<TargetPart>{}; }, ProblemKind::kInvalidInput,
        "target: found nothing; accepted: an element, or the elements of a compound"},
-      {"zero mass part", [](StoppingQuery& q) { q.target = parts({{"H", 0.112}, {"O", 0.0}}); },
-       ProblemKind::kInvalidInput, "target[O]: found 0; accepted: a mass part above 0"},
+      {"zero mass fraction", [](StoppingQuery& q) { q.target = parts({{"H", 0.112}, {"O", 0.0}}); },
+       ProblemKind::kInvalidInput, "target[O]: found 0; accepted: a mass fraction above 0"},
       {"no energy", [](StoppingQuery& q) { q.energies.clear(); }, ProblemKind::kInvalidInput,
        "energy: found nothing; accepted: one or more energies in MeV/u"},
       {"energy beyond the model", [](StoppingQuery& q) { q.energies = {10.0, 1500.0}; }, ProblemKind::kRefusedByModel,
