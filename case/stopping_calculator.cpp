@@ -112,12 +112,13 @@ Outcome<StoppingAnswers> calculateStopping(const StoppingQuery& query) {
   const StoppingCase model = *stoppingCase({answers.projectile->Z, answers.projectileMass},
                                            std::get<std::vector<TargetComponent>>(target),
                                            {query.charge, query.graphiteIcru90});
-  for (const double energy : query.energies) {
+  const std::vector<std::optional<double>> ranges = csdaRanges(model, query.energies);
+  for (size_t i = 0; i < query.energies.size(); ++i) {
     StoppingAtEnergy row;
-    row.energy = energy;
-    row.stopping = *stoppingPower(model, energy);
-    row.range = *csdaRange(model, energy);
-    if (query.thickness) row.after = energyAfterThickness(model, energy, *query.thickness);
+    row.energy = query.energies[i];
+    row.stopping = *stoppingPower(model, row.energy);
+    row.range = *ranges[i];
+    if (query.thickness) row.after = energyAfterThickness(model, row.energy, *query.thickness);
     answers.rows.push_back(row);
   }
   return answers;

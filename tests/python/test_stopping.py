@@ -73,7 +73,8 @@ def test_the_module_answers_as_the_command_line_does(target):
         by_mass = korvel.stopping("U", 11.4, material.mass_fractions)
         assert by_mass.total == pytest.approx(S.total[0, 1], rel=1e-12)
     one = korvel.stopping("U", 11.4, target)
-    assert one.energy_after is None and one.stopped is None and one.range == S.range[0, 1]
+    assert one.energy_after is None and one.stopped is None
+    assert one.range == pytest.approx(S.range[0, 1], rel=1e-6)
 
 
 def test_the_material_table_is_the_command_lines():
