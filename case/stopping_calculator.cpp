@@ -48,7 +48,7 @@ Outcome<std::vector<TargetComponent>> namedTarget(const std::string& name, const
 
 // The elements of a compound by mass fraction.
 Outcome<std::vector<TargetComponent>> targetByMass(const std::vector<TargetPart>& parts, const std::string& where,
-                                                    StoppingAnswers& answers) {
+                                                   StoppingAnswers& answers) {
   if (parts.empty()) {
     return problemAt(ProblemKind::kInvalidInput, where, "nothing", "an element, or the elements of a compound");
   }
@@ -57,7 +57,8 @@ Outcome<std::vector<TargetComponent>> targetByMass(const std::vector<TargetPart>
     const Element* element = elementNamed(part.element);
     if (std::optional<Problem> problem = unknownElement(element, part.origin, part.element)) return *problem;
     if (!(part.massFraction > 0.0 && std::isfinite(part.massFraction))) {
-      return problemAt(ProblemKind::kInvalidInput, part.origin, shortestText(part.massFraction), "a mass fraction above 0");
+      return problemAt(ProblemKind::kInvalidInput, part.origin, shortestText(part.massFraction),
+                       "a mass fraction above 0");
     }
     answers.targetName += (answers.targetName.empty() ? "" : "-") + std::string(element->symbol);
     answers.target.push_back(element);

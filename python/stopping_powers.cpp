@@ -2,7 +2,6 @@
 
 #include <pybind11/numpy.h>
 
-#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
