@@ -17,49 +17,17 @@
 #include <nlohmann/json.hpp>
 
 #include "stopping/energy_loss.h"
-#include "tests/support/program_folder.h"
+#include "tests/cli/command_line_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class CommandLine : public ProgramFolder {
- protected:
-  CommandLine() : ProgramFolder("korvel-cli-") {}
-
-  // korvel with `arguments` (a shell word list) in the test's folder.
-  Result korvel(const std::string& arguments) const {
-    const std::string command = "cd '" + folder_.string() + "' && '" KORVEL_BINARY_DIR "/korvel' " + arguments +
-                                " < /dev/null > out 2> err";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readBytes(folder_ / "out"), readBytes(folder_ / "err")};
-  }
-};
 
 // The shortest text of a number as an option takes it.
 std::string shortestNumber(double value) {
   std::ostringstream text;
   text << value;
   return text.str();
-}
-
-// The lines of a CSV table split into fields.
-std::vector<std::vector<std::string>> csvRows(const fs::path& file) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream text(readBytes(file));
-  for (std::string line; std::getline(text, line);) {
-    std::vector<std::string> fields;
-    std::istringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
-    rows.push_back(fields);
-  }
-  return rows;
 }
 
 const char* const kRunFiles[] = {"fractions.csv", "configurations.csv", "populations.csv", "cross_sections.csv",
@@ -374,15 +342,6 @@ TEST_F(CommandLine, AStacksPicturesMarkItsBoundariesAndTheMaterialsAreListed) {
 }
 
 namespace {
-
-// Every file under a folder, by its path relative to the folder, with its bytes.
-std::map<std::string, std::string> folderFiles(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = readBytes(entry.path());
-  }
-  return files;
-}
 
 const char* const kScanCase =
     "[projectile]\nelement = \"Ar\"\ncharge = 10\nenergy = 10\n"
