@@ -482,14 +482,14 @@ class Material(NamedTuple):
 
     name: str
     formula: Optional[str]
-    mass_fractions: dict
+    mass_fractions: dict[str, float]
     density: float
     phase: str
     source: str
-    aliases: tuple
+    aliases: tuple[str, ...]
 
 
-def materials() -> list:
+def materials() -> list[Material]:
     """The material table, a Material per entry in the order of ``korvel materials``.
 
     >>> [m.name for m in korvel.materials() if m.phase == "gas"]
