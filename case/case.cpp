@@ -109,6 +109,14 @@ class Resolver {
  public:
   explicit Resolver(const CaseSettings& settings) : settings_(settings) {}
 
+  // What a target's settings say it is made of, as the first layer of a case would have it.
+  Outcome<TargetMakeup> makeup(const TargetSettings& given, const std::string& key) {
+    TargetInputs target;
+    std::optional<Composition> composition = resolveComposition(given, key, target);
+    if (problem_) return *problem_;
+    return TargetMakeup{target.form, target.name, *std::move(composition)};
+  }
+
   Outcome<CaseInputs> resolve() {
     CaseInputs inputs;
     if (const Element* projectile = element(settings_.projectile, "projectile")) {
@@ -816,6 +824,12 @@ std::string chargeRange(int32_t ZP) {
 }
 
 Outcome<CaseInputs> resolveCase(const CaseSettings& settings) { return Resolver(settings).resolve(); }
+
+Outcome<TargetMakeup> targetNamed(const Given<std::string>& name) {
+  TargetSettings settings;
+  putTargetName(name, settings);
+  return Resolver(CaseSettings{}).makeup(settings, name.origin);
+}
 
 RunParameters runParameters(const CaseInputs& inputs, size_t layer) {
   RunParameters params;

@@ -210,6 +210,18 @@ struct CaseInputs {
 // written for a case it would refuse, and the 28-electron limit).
 Outcome<CaseInputs> resolveCase(const CaseSettings& settings);
 
+// What a target is made of and how it was named: the element's symbol, the formula, the
+// material's name, or its elements by mass ("Co-Cr-Ni by mass").
+struct TargetMakeup {
+  TargetForm form;
+  std::string name;
+  Composition composition;
+};
+
+// The makeup of a target named as a target option names it ("Au", "79", "mylar", "CH2"; see
+// putTargetName), resolved as a case resolves its target, or the problem at the name's origin.
+Outcome<TargetMakeup> targetNamed(const Given<std::string>& name);
+
 // A layer as the built-in stopping model takes it: its elements with their mass fractions, whose
 // stopping powers add by Bragg's rule.
 std::vector<TargetComponent> stoppingTarget(const TargetInputs& target);

@@ -201,7 +201,17 @@ TEST_F(CommandLine, TheStoppingCalculatorAnswersAtOneEnergyOrATableOfThem) {
   EXPECT_GT(std::stod(rows[10][5]), 10.0);
   EXPECT_GT(std::stod(rows[3][4]), std::stod(rows[2][4]));  // the range grows with the energy
 
+  // Targets as a case names them: a material, a formula or a material's alias, named in the headline.
+  for (const auto& [target, headline] : {std::pair{"Mylar", " in mylar (C10H8O4), "},
+                                         std::pair{"CH2", " in polyethylene (CH2), "},
+                                         std::pair{"Fe2O3", " in Fe2O3, "}}) {
+    const Result named = korvel(std::string("stopping --projectile U --energy 11.4 --target ") + target);
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(named.out.find(headline), std::string::npos) << named.out;
+  }
+
   for (const auto& [arguments, status] : {std::pair{"stopping --projectile U --energy 2000 --target C", 3},
+                                          std::pair{"stopping --projectile U --energy 20 --target Xx", 2},
                                           std::pair{"stopping --projectile Kx --energy 20 --target C", 2},
                                           std::pair{"stopping --projectile U --energy 20:10 --target C", 2},
                                           std::pair{"stopping --energy 20 --target C", 2}}) {
