@@ -1,17 +1,19 @@
 #include "analysis/case_run.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "analysis/tables.h"
 #include "case/stopping_table.h"
+#include "case/strings.h"
 #include "driver/classic_program.h"
 #include "driver/classic_report.h"
 #include "driver/clock.h"
 #include "input/calculation_inputs.h"
+#include "text/text_format.h"
 
 namespace {
 
@@ -23,13 +25,35 @@ struct SilentConsole {
   Console console{in, out};
 };
 
+// A problem when the charge-state fractions of an output thickness do not sum to 100 %.
+std::optional<Problem> fractionSumProblem(const StepRecord& record, int32_t ZP) {
+  // The charges of the tables, ZP down to max(0, ZP − 28), and all electron counts the state
+  // space holds: more electrons than ZP would be a negative ion.
+  double shown = 0.0, all = 0.0;
+  for (int32_t electrons = 0; electrons < kElectronCounts; ++electrons) {
+    const auto fraction = static_cast<double>(record.fractions.F[static_cast<size_t>(electrons)]);
+    all += fraction;
+    if (electrons <= ZP) shown += fraction;
+  }
+  if (std::fabs(shown - 100.0) <= kFractionSumTolerance) return std::nullopt;
+  const std::string where = "the charge-state fractions at " + shortestText(record.thickness) + " µg/cm² (" +
+                            fixedText(record.energy, 3) + " MeV/u) sum to " + fixedText(shown, 3) + " %, not 100 % within " +
+                            shortestText(kFractionSumTolerance) + " percentage point: ";
+  const std::string why = std::fabs(all - 100.0) <= kFractionSumTolerance
+                              ? fixedText(all - shown, 3) + " % of the ions carry more electrons than the atom has, "
+                                "which the model gives only for ions too slow for it; a thinner target keeps them faster"
+                              : "the populations are not integrated accurately enough for these inputs (smaller "
+                                "tolerances, a smaller maximum step)";
+  return Problem{ProblemKind::kUnsoundResult, where + why};
+}
+
 // The observer of a run of a case: the rows for the summary, the tables as the run goes (when
 // there is a folder), the progress callback, the interruption, and the classic report when the
-// case asks for it.
+// case asks for it. An output thickness whose fractions do not sum to 100 % stops the run.
 class RunRecorder final : public CalculationObserver {
  public:
-  RunRecorder(RunTables* tables, const CaseRunSettings& settings, CalculationObserver* classic)
-      : tables_(tables), progress_(settings.progress), interrupt_(settings.interrupt), classic_(classic) {}
+  RunRecorder(RunTables* tables, const CaseRunSettings& settings, CalculationObserver* classic, int32_t ZP)
+      : tables_(tables), progress_(settings.progress), interrupt_(settings.interrupt), classic_(classic), ZP_(ZP) {}
 
   bool started() override { return !classic_ || classic_->started(); }
 
@@ -51,6 +75,7 @@ class RunRecorder final : public CalculationObserver {
   }
 
   bool step(const StepRecord& record) override {
+    if (!keep(fractionSumProblem(record, ZP_))) return false;
     ThicknessRow row;
     row.thickness = record.thickness;
     row.layer = layer_;
@@ -95,6 +120,7 @@ class RunRecorder final : public CalculationObserver {
   const std::function<void(float)>& progress_;
   const std::function<bool()>& interrupt_;
   CalculationObserver* classic_;
+  int32_t ZP_;
   int32_t layer_ = 1;
   const StoppingInputs* stopping_ = nullptr;
 };
@@ -114,26 +140,30 @@ struct ClassicFiles {
   std::unique_ptr<ClassicReport> report;
 };
 
-}  // namespace
-
-CalculationInputs calculationInputsOf(const CaseInputs& inputs, size_t layer) {
-  CrossSectionSet factors;
-  factors.userFactor = inputs.userFactor;
-  CalculationInputs calculation = calculationInputs(runParameters(inputs, layer), factors);
-  // The energy loss of the layer: its own line or table, the built-in model's table for its
-  // material, or the case's; a table with every row (the classic record holds two).
-  const StoppingInputs& stopping = layerStopping(inputs, layer);
-  if (stopping.model == StoppingModel::kTable || stopping.model == StoppingModel::kBuiltin) {
-    calculation.stopping.points = stopping.points;
+// Gives the classic files of the staging folder their places in the output folder.
+std::optional<Problem> moveClassicFiles(const std::filesystem::path& folder) {
+  const std::filesystem::path staging = folder / kClassicStagingFolder;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(staging, error)) {
+    std::filesystem::rename(entry.path(), folder / entry.path().filename(), error);
+    if (error) break;
   }
-  const TargetInputs& target = inputs.layers[layer];
-  if (target.form != TargetForm::kElement) {
-    for (const TargetElement& element : target.elements) {
-      calculation.targetComponents.push_back({static_cast<float>(element.Z), element.atomFraction});
-    }
-  }
-  return calculation;
+  if (!error) std::filesystem::remove(staging, error);
+  if (error) return Problem{ProblemKind::kFileProblem, staging.string() + ": cannot be moved (" + error.message() + ")"};
+  return std::nullopt;
 }
+
+// The files of a completed run under their own names, summary.json last.
+std::optional<Problem> completeFiles(RunTables& tables, const std::filesystem::path& folder, bool classic,
+                                     const RunSummary& summary) {
+  if (std::optional<Problem> problem = tables.complete()) return problem;
+  if (classic) {
+    if (std::optional<Problem> problem = moveClassicFiles(folder)) return problem;
+  }
+  return writeWholeFile(folder / "summary.json", summaryJson(summary));
+}
+
+}  // namespace
 
 CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings) {
   CaseRun run;
@@ -146,12 +176,20 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
     run.outcome.status = CalculationStatus::OutputFailed;
     return run;
   }
+  const bool classicFiles = files && inputs.classic;
+  const std::filesystem::path staging = settings.folder / kClassicStagingFolder;
+  std::error_code error;
+  if (classicFiles && !std::filesystem::create_directory(staging, error) && error) {
+    run.problem = Problem{ProblemKind::kFileProblem, staging.string() + ": cannot be made (" + error.message() + ")"};
+    run.outcome.status = CalculationStatus::OutputFailed;
+    return run;
+  }
   SilentConsole silent;
   std::unique_ptr<ClassicFiles> classic;
-  const bool classicFiles = files && inputs.classic;
-  if (classicFiles) classic = std::make_unique<ClassicFiles>(inputs, settings.folder, silent.console);
-  RunRecorder recorder(files ? &tables : nullptr, settings, classic ? classic->report.get() : nullptr);
-  const std::string diagnostics = (settings.folder / "messerr.fil").string();
+  if (classicFiles) classic = std::make_unique<ClassicFiles>(inputs, staging, silent.console);
+  RunRecorder recorder(files ? &tables : nullptr, settings, classic ? classic->report.get() : nullptr,
+                       inputs.projectile.Z);
+  const std::string diagnostics = (staging / "messerr.fil").string();
   CalculationServices services{silent.console,
                                [&diagnostics, classicFiles](int32_t index, int32_t IER, float RESULT, float ABSERR) {
                                  if (classicFiles) logQuadratureFailure(diagnostics, index, IER, RESULT, ABSERR);
@@ -166,20 +204,26 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
     run.outcome = calculate(calculation, services, recorder);
     if (run.outcome.status != CalculationStatus::Completed) break;
   }
+  run.outcome.message = fromCodePage437(run.outcome.message);
+  classic.reset();  // closes the classic files
   run.rows = std::move(recorder.rows);
   run.refreshes = std::move(recorder.refreshes);
   run.interrupted = recorder.interrupted;
   if (recorder.problem) run.problem = recorder.problem;
-  if (run.outcome.status != CalculationStatus::Completed) return run;
+  if (run.outcome.status != CalculationStatus::Completed || run.problem) {
+    if (std::optional<Problem> problem = tables.close(); problem && !run.problem) run.problem = std::move(problem);
+    return run;
+  }
 
   Outcome<RunSummary> summary = summarizeRun(inputs, run.rows, run.refreshes, settings.equilibriumTolerance, settings.best);
   if (const Problem* problem = std::get_if<Problem>(&summary)) {
     run.problem = *problem;
+    tables.close();
     return run;
   }
   run.summary = std::get<RunSummary>(std::move(summary));
   if (!files) return run;
-  if (std::optional<Problem> problem = writeTextFile(settings.folder / "summary.json", summaryJson(*run.summary))) {
+  if (std::optional<Problem> problem = completeFiles(tables, settings.folder, inputs.classic, *run.summary)) {
     run.problem = std::move(problem);
     run.outcome.status = CalculationStatus::OutputFailed;
   }
@@ -187,10 +231,5 @@ CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings)
 }
 
 std::optional<Problem> writeTextFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text << std::flush;
-  if (!file) {
-    return Problem{ProblemKind::kFileProblem, path.string() + ": cannot be written"};
-  }
-  return std::nullopt;
+  return writeWholeFile(path, text);
 }

@@ -16,11 +16,6 @@
 #include "case/problem.h"
 #include "driver/calculation.h"
 
-// The calculation's inputs of layer `layer` (from 0) of a case: the classic record in the
-// calculation's units, a stopping table with all its rows, and the components of a target not
-// named as one element.
-CalculationInputs calculationInputsOf(const CaseInputs& inputs, size_t layer = 0);
-
 // What one calculation of a case gave: how it ended, its rows and, when it completed, its summary.
 struct CaseRun {
   CalculationOutcome outcome;
@@ -40,12 +35,23 @@ struct CaseRunSettings {
   std::function<bool()> interrupt;  // asked after every output thickness; true stops the run there
 };
 
-// Calculates the case into the prepared folder: the four tables as the run goes, summary.json,
-// and the classic files (and their quadrature diagnostics) when the case asks for them. Without
-// a folder nothing is written: the rows and the summary are the results. The layers of a stack
-// are calculated one after the other, each from the populations and the energy at the exit of
-// the one before; the integration and the rate constants start afresh at every boundary.
+// The most the charge-state fractions of an output thickness may miss 100 % by (percentage points).
+inline constexpr double kFractionSumTolerance = 0.1;
+
+// The folder in the output folder that holds the classic files while the run goes on.
+inline constexpr const char* kClassicStagingFolder = "classic.incomplete";
+
+// Calculates the case into the prepared folder: the four tables under their incomplete names
+// as the run goes, the classic files (and their quadrature diagnostics) in kClassicStagingFolder
+// when the case asks for them. When the run completes, the tables and the classic files take
+// their own names and summary.json comes last; a run that stops leaves no summary.json and its
+// files under the incomplete names. An output thickness whose fractions miss 100 % by more than
+// kFractionSumTolerance stops the run as an unsound result. Without a folder nothing is
+// written: the rows and the summary are the results. The layers of a stack are calculated one
+// after the other, each from the populations and the energy at the exit of the one before; the
+// integration and the rate constants start afresh at every boundary.
 CaseRun calculateCase(const CaseInputs& inputs, const CaseRunSettings& settings);
 
-// Writes a whole text file (summary.json, a case template) in one go.
+// Writes a whole text file (a scan table, a manifest) as writeWholeFile of the tables does:
+// under its incomplete name first, then renamed.
 std::optional<Problem> writeTextFile(const std::filesystem::path& path, const std::string& text);

@@ -7,6 +7,7 @@ int exitStatusOf(ProblemKind kind) {
     case ProblemKind::kInvalidInput: return kExitInputError;
     case ProblemKind::kRefusedByModel: return kExitRefused;
     case ProblemKind::kFileProblem: return kExitFileError;
+    case ProblemKind::kUnsoundResult: return kExitIntegrationFailure;
   }
   return kExitInputError;
 }

@@ -90,13 +90,19 @@ const char* runTableName(RunTable table) { return kTableNames[table]; }
 
 float tableWidth(const ThicknessRow& row, int32_t ZP) { return static_cast<float>(chargeMoments(row, ZP).width); }
 
+std::string incompleteName(const std::string& name) { return name + ".incomplete"; }
+
+std::filesystem::path RunTables::incompletePath(RunTable table) const {
+  return folder_ / incompleteName(runTableName(table));
+}
+
 std::optional<Problem> RunTables::open(const std::filesystem::path& folder, int32_t ZP, bool layered) {
   folder_ = folder;
   ZP_ = ZP;
   layered_ = layered;
   for (int32_t t = 0; t < kRunTables; ++t) {
     const RunTable table = static_cast<RunTable>(t);
-    files_[table].open(folder / runTableName(table), std::ios::binary | std::ios::trunc);
+    files_[table].open(incompletePath(table), std::ios::binary | std::ios::trunc);
     if (auto problem = writeLine(table, header(table, ZP, layered))) {
       return problem;
     }
@@ -118,11 +124,39 @@ std::optional<Problem> RunTables::addRefresh(const RefreshRow& row) {
   return writeLine(kCrossSectionsTable, refreshLine(row, layered_));
 }
 
+std::optional<Problem> RunTables::close() {
+  std::optional<Problem> problem;
+  for (int32_t t = 0; t < kRunTables; ++t) {
+    std::ofstream& file = files_[t];
+    if (!file.is_open()) continue;
+    file.close();
+    if (file.fail() && !problem) {
+      problem = Problem{ProblemKind::kFileProblem, incompletePath(static_cast<RunTable>(t)).string() + ": cannot be written"};
+    }
+  }
+  return problem;
+}
+
+std::optional<Problem> RunTables::complete() {
+  if (std::optional<Problem> problem = close()) return problem;
+  for (int32_t t = 0; t < kRunTables; ++t) {
+    const RunTable table = static_cast<RunTable>(t);
+    std::error_code error;
+    std::filesystem::rename(incompletePath(table), folder_ / runTableName(table), error);
+    if (error) {
+      return Problem{ProblemKind::kFileProblem,
+                     incompletePath(table).string() + ": cannot be renamed to " + runTableName(table) + " (" +
+                         error.message() + ")"};
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<Problem> RunTables::writeLine(RunTable table, const std::string& line) {
   std::ofstream& file = files_[table];
-  file << line << std::flush;
+  file << line;
   if (!file) {
-    return Problem{ProblemKind::kFileProblem, (folder_ / runTableName(table)).string() + ": cannot be written"};
+    return Problem{ProblemKind::kFileProblem, incompletePath(table).string() + ": cannot be written"};
   }
   return std::nullopt;
 }
@@ -152,22 +186,22 @@ std::optional<Problem> writeRunTables(const std::filesystem::path& folder, int32
 }
 
 std::optional<Problem> writeWholeFile(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::path partial = path;
-  partial += ".part";
+  const std::filesystem::path partial = path.parent_path() / incompleteName(path.filename().string());
+  std::error_code error;
   {
     std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    file << text << std::flush;
-    if (!file) {
-      std::error_code ignored;
-      std::filesystem::remove(partial, ignored);
+    file << text;
+    file.close();
+    if (file.fail()) {
+      std::filesystem::remove(partial, error);
       return Problem{ProblemKind::kFileProblem, path.string() + ": cannot be written"};
     }
   }
-  std::error_code error;
   std::filesystem::rename(partial, path, error);
   if (error) {
+    const std::string reason = error.message();
     std::filesystem::remove(partial, error);
-    return Problem{ProblemKind::kFileProblem, path.string() + ": cannot be written (" + error.message() + ")"};
+    return Problem{ProblemKind::kFileProblem, path.string() + ": cannot be written (" + reason + ")"};
   }
   return std::nullopt;
 }

@@ -38,18 +38,29 @@ const char* runTableName(RunTable table);
 // The width column of fractions.csv: the standard deviation of the exit charge, as a float.
 float tableWidth(const ThicknessRow& row, int32_t ZP);
 
-// The four tables of one run, written as the run goes: every line is on disk when a call
-// returns, so a run that stops early leaves whole rows up to its last output thickness.
+// The name a file of a run has while the run goes on, and keeps when the run does not complete:
+// "fractions.csv.incomplete".
+std::string incompleteName(const std::string& name);
+
+// The four tables of one run, written under their incomplete names as the run goes and renamed
+// to their own names when it completes, so that a table under its own name is always whole.
+// The lines are buffered; a run that stops early leaves its rows up to the last output
+// thickness in the incomplete files once they are closed.
 class RunTables {
  public:
-  // Creates (or empties) the four files in the existing `folder` and writes their headers, with
+  // Creates the four incomplete files in the existing `folder` and writes their headers, with
   // the layer column when `layered`.
   std::optional<Problem> open(const std::filesystem::path& folder, int32_t ZP, bool layered);
   std::optional<Problem> addThickness(const ThicknessRow& row);
   std::optional<Problem> addRefresh(const RefreshRow& row);
+  // Writes out and closes the incomplete files.
+  std::optional<Problem> close();
+  // Closes them and gives each its own name.
+  std::optional<Problem> complete();
 
  private:
   std::optional<Problem> writeLine(RunTable table, const std::string& line);
+  std::filesystem::path incompletePath(RunTable table) const;
 
   std::filesystem::path folder_;
   int32_t ZP_ = 0;
@@ -63,5 +74,6 @@ class RunTables {
 std::optional<Problem> writeRunTables(const std::filesystem::path& folder, int32_t ZP, bool layered,
                                       const std::vector<ThicknessRow>& rows, const std::vector<RefreshRow>& refreshes);
 
-// Writes `text` to `path` whole: into PATH.part first, then renamed over PATH.
+// Writes `text` to `path` whole: under its incomplete name first, then renamed over PATH (a file
+// that cannot be written whole is removed), so a reader never finds half of it under its name.
 std::optional<Problem> writeWholeFile(const std::filesystem::path& path, const std::string& text);

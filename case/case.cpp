@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <sstream>
 
 #include "case/builtin_stopping.h"
 #include "case/elements.h"
@@ -9,6 +10,7 @@
 #include "case/stopping_table.h"
 #include "case/strings.h"
 #include "input/input_checks.h"
+#include "text/text_format.h"
 
 namespace {
 
@@ -90,27 +92,49 @@ std::string quantityText(const QuantityValue& quantity) {
   return shortestText(quantity.value) + " " + countedUnit(quantity.kind);
 }
 
+constexpr const char* kMassRange = "a mass of 1 to 300 u";
+
+// The stopping power at the energy on the straight line through two points, as the calculation
+// computes it.
+float stoppingAt(const StoppingPoint& p1, const StoppingPoint& p2, float energy) {
+  return p1.stoppingPower + (energy - p1.energy) * (p2.stoppingPower - p1.stoppingPower) / (p2.energy - p1.energy);
+}
+
+bool inStoppingRange(float stoppingPower) {
+  return stoppingPower >= kLowestStoppingPower && stoppingPower <= kHighestStoppingPower;
+}
+
 // Resolves the settings in the order of the case file, stopping at the first problem.
 class Resolver {
  public:
   explicit Resolver(const CaseSettings& settings) : settings_(settings) {}
+
+  // What a target's settings say it is made of, as the first layer of a case would have it.
+  Outcome<TargetMakeup> makeup(const TargetSettings& given, const std::string& key) {
+    TargetInputs target;
+    std::optional<Composition> composition = resolveComposition(given, key, target);
+    if (problem_) return *problem_;
+    return TargetMakeup{target.form, target.name, *std::move(composition)};
+  }
 
   Outcome<CaseInputs> resolve() {
     CaseInputs inputs;
     if (const Element* projectile = element(settings_.projectile, "projectile")) {
       resolveProjectile(*projectile, inputs.projectile);
     }
-    inputs.minStep = positive(settings_.minStep, kDefaultMinStep, "a positive step in µg/cm²");
-    inputs.maxStep = positive(settings_.maxStep, kDefaultMaxStep, "a positive step in µg/cm²");
-    inputs.erel = tolerance(settings_.relative, kDefaultRelative, kLowestRelativeTolerance, kHighestRelativeTolerance,
-                            "1.2e-07 to 0.1 (single precision reaches no smaller relative error)");
-    inputs.erabs = tolerance(settings_.absolute, kDefaultAbsolute, 0.0f, kHighestAbsoluteTolerance, "0 to 0.1");
+    resolveSteps(inputs);
+    inputs.erel = tolerance(settings_.relative, kDefaultRelative, kLowestRelativeTolerance, kHighestCaseRelative,
+                            "1.2e-07 to 0.001 (single precision reaches no smaller relative error; above 0.001 the "
+                            "fractions no longer sum to 100 %)");
+    inputs.erabs = tolerance(settings_.absolute, kDefaultAbsolute, 0.0f, kHighestCaseAbsolute,
+                             "0 to 0.001 (above it the fractions no longer sum to 100 %)");
     resolveLayers(inputs);
     resolveStopping(inputs);
     resolveFactors(inputs.userFactor);
     inputs.classic = settings_.classic ? settings_.classic->value : false;
     checkClassicTarget(inputs);
     inputs.fullReport = settings_.fullReport ? settings_.fullReport->value : true;
+    if (!problem_) checkCalculationAccepts(inputs);
     if (problem_) {
       return *problem_;
     }
@@ -165,11 +189,13 @@ class Resolver {
   void resolveProjectile(const Element& element, ProjectileInputs& projectile) {
     projectile.Z = element.Z;
     projectile.charge = charge(element);
-    projectile.mass = positive(settings_.projectile.mass, static_cast<float>(element.isotopeMass), "a positive mass in u");
-    projectile.energy = required(settings_.energy, "projectile.energy", "the incident energy in MeV/u, at least 0.01");
-    if (settings_.energy && !(projectile.energy >= kLowestEnergy)) {
+    projectile.mass = inRange(settings_.projectile.mass, static_cast<float>(element.isotopeMass), kLowestMass,
+                              kHighestMass, kMassRange);
+    projectile.energy = required(settings_.energy, "projectile.energy", "the incident energy in MeV/u, 0.01 to 1e+05");
+    if (settings_.energy && !(projectile.energy >= kLowestEnergy && projectile.energy <= kHighestEnergy)) {
       fail(ProblemKind::kRefusedByModel, settings_.energy->origin, shortestText(projectile.energy),
-           "an energy of at least 0.01 MeV/u, the lowest the cross-section models take");
+           "an energy of 0.01 MeV/u (the lowest the cross-section models take) to 1e+05 MeV/u (above it the "
+           "single-precision kinematics lose their digits)");
     }
   }
 
@@ -187,6 +213,20 @@ class Resolver {
       fail(ProblemKind::kRefusedByModel, settings_.charge->origin, found, "a charge " + chargeRange(element.Z));
     }
     return q;
+  }
+
+  // The thickness steps: positive, the minimum not above the maximum (each layer's thickness is
+  // checked against the minimum where it is resolved).
+  void resolveSteps(CaseInputs& inputs) {
+    inputs.minStep = positive(settings_.minStep, kDefaultMinStep, "a positive step in µg/cm²");
+    inputs.maxStep = positive(settings_.maxStep, kDefaultMaxStep, "a positive step in µg/cm²");
+    const Setting<float>& blamed = settings_.minStep ? settings_.minStep : settings_.maxStep;
+    if (blamed && !(inputs.minStep <= inputs.maxStep)) {
+      fail(ProblemKind::kInvalidInput, blamed->origin,
+           "a minimum step of " + shortestText(inputs.minStep) + " above the maximum step of " +
+               shortestText(inputs.maxStep) + " µg/cm²",
+           "a minimum step at most the maximum step");
+    }
   }
 
   void resolveLayers(CaseInputs& inputs) {
@@ -267,7 +307,8 @@ class Resolver {
       if (element == nullptr) return std::nullopt;
       target.form = TargetForm::kElement;
       target.name = element->symbol;
-      target.mass = positive(given.mass, static_cast<float>(defaultTargetMass(*element)), "a positive mass in u");
+      target.mass = inRange(given.mass, static_cast<float>(defaultTargetMass(*element)), kLowestMass, kHighestMass,
+                            kMassRange);
       return elementComposition(*element, static_cast<double>(target.mass));
     }
     if (given.material) {
@@ -318,7 +359,9 @@ class Resolver {
       return std::nullopt;
     }
     if (given.density) {
-      return target.density = positive(given.density, 0.0f, "a positive density in g/cm³");
+      return target.density = inRange(given.density, 0.0f, kLowestDensity, kHighestDensity,
+                                      "a density of 1e-10 g/cm³ (a rarefied gas) to 30 g/cm³ (the densest element, "
+                                      "osmium, has 22.6)");
     }
     if (given.pressure) return gasDensity(given, composition, target);
     const Element* single = composition.constituents.size() == 1 ? composition.constituents[0].element : nullptr;
@@ -377,7 +420,7 @@ class Resolver {
     if (!given.thickness) {
       if (missingDensity) failMissing(missingDensity->key, missingDensity->accepted);
       failMissing(key + ".thickness",
-                  "the target thickness in mg/cm², above 0, or with its unit (\"20 mg/cm2\", \"88 um\")");
+                  "the target thickness in mg/cm², above 0 and at most 1e+04, or with its unit (\"20 mg/cm2\", \"88 um\")");
       return;
     }
     const Given<QuantityValue>& thickness = *given.thickness;
@@ -396,9 +439,9 @@ class Resolver {
                           ? thickness.value.value * static_cast<double>(*density) * 1000.0
                           : thickness.value.value;
     target.thickness = static_cast<float>(mg);
-    if (!(target.thickness > 0.0f)) {
+    if (!(target.thickness > 0.0f && target.thickness <= kHighestThickness)) {
       fail(ProblemKind::kRefusedByModel, thickness.origin, shortestText(target.thickness),
-           "a thickness above 0 mg/cm²");
+           "a thickness above 0 and at most 1e+04 mg/cm² (10 g/cm², beyond the range of any ion the model takes)");
     } else if (target.thickness * 1000.0f < minStep) {
       fail(ProblemKind::kRefusedByModel, thickness.origin, shortestText(target.thickness * 1000.0f) + " µg/cm²",
            "a thickness of at least the smallest step, " + shortestText(minStep) +
@@ -420,6 +463,17 @@ class Resolver {
     if (!setting) {
       failMissing(key, accepted);
       return 0.0f;
+    }
+    return setting->value;
+  }
+
+  // A value the calculation refuses outside [lowest, highest].
+  float inRange(const Setting<float>& setting, float fallback, float lowest, float highest, const std::string& accepted) {
+    if (!setting) {
+      return fallback;
+    }
+    if (!(setting->value >= lowest && setting->value <= highest)) {
+      fail(ProblemKind::kRefusedByModel, setting->origin, shortestText(setting->value), accepted);
     }
     return setting->value;
   }
@@ -492,6 +546,14 @@ class Resolver {
       stopping.model = StoppingModel::kTable;
       stopping.points = std::get<std::vector<StoppingPoint>>(std::move(rows));
       stopping.table = table->value;
+      // Beyond its rows the table's end segments are extended, which may leave the range.
+      const auto [low, high] = stoppingSegment(stopping.points, energy);
+      const float atIncidentEnergy = stoppingAt(low, high, energy);
+      if (!inStoppingRange(atIncidentEnergy)) {
+        fail(ProblemKind::kRefusedByModel, table->origin,
+             "a table whose line gives " + shortestText(atIncidentEnergy) + " MeV/(mg/cm²) at the incident energy",
+             "a table that gives 1e-06 to 1000 MeV/(mg/cm²) at the incident energy");
+      }
     }
     return stopping;
   }
@@ -558,11 +620,13 @@ class Resolver {
            "or switch the energy loss off (model = \"off\", --stopping off)");
       return;
     }
-    std::optional<double> entrance = incident;
+    // The energy the ions enter each layer with, known while every layer before has the model.
+    double entrance = incident;
+    bool entranceKnown = true;
     for (size_t i = 0; i < inputs.layers.size(); ++i) {
       TargetInputs& layer = inputs.layers[i];
       if (layer.stopping.model != StoppingModel::kOff) {
-        entrance.reset();
+        entranceKnown = false;
         continue;
       }
       // The projectile, its mass and the layer have passed their checks, which the model's are
@@ -572,19 +636,19 @@ class Resolver {
                                stoppingTarget(layer), inputs.stopping.charge);
       layer.stopping.model = StoppingModel::kBuiltin;
       layer.stopping.charge = inputs.stopping.charge;
-      if (!entrance) {
+      if (!entranceKnown) {
         layer.stopping.points = wholeStoppingTable(stoppingCase, incident);
         continue;
       }
       const BuiltinStopping builtin =
-          *builtinStopping(stoppingCase, *entrance, static_cast<double>(layer.thickness));
+          *builtinStopping(stoppingCase, entrance, static_cast<double>(layer.thickness));
       layer.stopping.range = builtin.range;
       if (!builtin.exitEnergy) {
-        failBeyondRange(inputs, i, *entrance, builtin.range);
+        failBeyondRange(inputs, i, entrance, builtin.range);
         return;
       }
       layer.stopping.points = builtin.table;
-      entrance = builtin.exitEnergy;
+      entrance = *builtin.exitEnergy;
     }
     inputs.stopping.range = inputs.layers.front().stopping.range;
   }
@@ -607,16 +671,46 @@ class Resolver {
   void checkStoppingLine(const StoppingPoint& p1, const StoppingPoint& p2, float energy, const std::string& origin) {
     const std::string found = "[[" + shortestText(p1.energy) + ", " + shortestText(p1.stoppingPower) + "], [" +
                               shortestText(p2.energy) + ", " + shortestText(p2.stoppingPower) + "]]";
+    if (!inStoppingRanges(p1) || !inStoppingRanges(p2)) {
+      fail(ProblemKind::kRefusedByModel, origin, found, "two points of " + stoppingRangesText());
+      return;
+    }
     if (p1.energy == p2.energy || p1.stoppingPower == p2.stoppingPower) {
       fail(ProblemKind::kRefusedByModel, origin, found, "two points that differ in energy and in stopping power");
       return;
     }
-    const float atIncidentEnergy =
-        p1.stoppingPower + (energy - p1.energy) * (p2.stoppingPower - p1.stoppingPower) / (p2.energy - p1.energy);
-    if (atIncidentEnergy == 0.0f) {
-      fail(ProblemKind::kRefusedByModel, origin, found + ", whose line gives a stopping power of 0 at the incident energy",
-           "points whose line does not vanish at the incident energy");
+    const float atIncidentEnergy = stoppingAt(p1, p2, energy);
+    if (!inStoppingRange(atIncidentEnergy)) {
+      fail(ProblemKind::kRefusedByModel, origin,
+           found + ", whose line gives a stopping power of " + shortestText(atIncidentEnergy) +
+               " MeV/(mg/cm²) at the incident energy",
+           "points whose line gives 1e-06 to 1000 MeV/(mg/cm²) at the incident energy");
     }
+  }
+
+  // The calculation's own checks of its inputs (the ladder of steps among them), with their
+  // console lines as the message.
+  void checkCalculationAccepts(const CaseInputs& inputs) {
+    std::istringstream in;
+    std::ostringstream out;
+    Console console(in, out);
+    std::string lines;
+    console.recordLines(&lines);
+    bool accepted = true;
+    for (size_t layer = 0; layer < inputs.layers.size() && accepted; ++layer) {
+      accepted = runInputsAcceptable(calculationInputsOf(inputs, layer), console);
+    }
+    if (accepted) return;
+    // The refusal lines without their frame, blanks run together (a long line wraps).
+    std::string refusals;
+    std::istringstream recorded(fromCodePage437(lines));
+    for (std::string word; recorded >> word;) {
+      if (word.find_first_not_of('*') != std::string::npos) refusals += (refusals.empty() ? "" : " ") + word;
+    }
+    refusals = refusals.substr(0, refusals.find(" try again with corrected values"));
+    problem_ = Problem{ProblemKind::kRefusedByModel,
+                       (settings_.source.empty() ? "the case" : settings_.source) + ": the calculation refuses it: " +
+                           refusals};
   }
 
   void resolveFactors(std::array<float, kReferenceEntries>& factors) {
@@ -676,6 +770,14 @@ CaseSettings withOverrides(CaseSettings file, const CaseSettings& options) {
   return file;
 }
 
+bool inStoppingRanges(const StoppingPoint& point) {
+  return point.energy > 0.0f && point.energy <= kHighestEnergy && inStoppingRange(point.stoppingPower);
+}
+
+std::string stoppingRangesText() {
+  return "energies above 0 and at most 1e+05 MeV/u, stopping powers of 1e-06 to 1000 MeV/(mg/cm²)";
+}
+
 bool TargetSettings::any() const {
   return namesTarget(*this) || mass || density || pressure || temperature || thickness;
 }
@@ -723,6 +825,12 @@ std::string chargeRange(int32_t ZP) {
 
 Outcome<CaseInputs> resolveCase(const CaseSettings& settings) { return Resolver(settings).resolve(); }
 
+Outcome<TargetMakeup> targetNamed(const Given<std::string>& name) {
+  TargetSettings settings;
+  putTargetName(name, settings);
+  return Resolver(CaseSettings{}).makeup(settings, name.origin);
+}
+
 RunParameters runParameters(const CaseInputs& inputs, size_t layer) {
   RunParameters params;
   params.projectileCharge = static_cast<float>(inputs.projectile.charge);
@@ -752,4 +860,24 @@ RunParameters runParameters(const CaseInputs& inputs, size_t layer) {
   params.fullReport = inputs.fullReport ? 1 : 0;
   params.linesPerPage = kLinesPerPage;
   return params;
+}
+
+CalculationInputs calculationInputsOf(const CaseInputs& inputs, size_t layer) {
+  CrossSectionSet factors;
+  factors.userFactor = inputs.userFactor;
+  CalculationInputs calculation = calculationInputs(runParameters(inputs, layer), factors);
+  // The energy loss of the layer: its own line or table, the built-in model's table for its
+  // material, or the case's; a table with every row (the classic record holds two).
+  const StoppingInputs& stopping = layerStopping(inputs, layer);
+  if (stopping.model == StoppingModel::kTable || stopping.model == StoppingModel::kBuiltin) {
+    calculation.stopping.points = stopping.points;
+  }
+  const TargetInputs& target = inputs.layers[layer];
+  if (target.form != TargetForm::kElement) {
+    for (const TargetElement& element : target.elements) {
+      calculation.targetComponents.push_back({static_cast<float>(element.Z), element.atomFraction});
+    }
+  }
+  calculation.onStandardLadder = true;
+  return calculation;
 }

@@ -103,6 +103,30 @@ inline constexpr float kDefaultRelative = 1.0e-4f;  // erel
 inline constexpr float kDefaultAbsolute = 1.0e-7f;  // erabs
 inline constexpr int32_t kLinesPerPage = 64;        // of the classic files' full report
 
+// The ranges in which a case is accepted. Beyond them the single-precision formulas lose their
+// meaning (1 − β² loses its digits above 1e5 MeV/u; no atom is lighter than 1 u or heavier than
+// 300 u; no solid is denser than 30 g/cm³), or the integration no longer gives fractions that
+// sum to 100 %: with erel and erabs up to 1e-3 the sums stay within 0.025 percentage point over
+// light to heavy ions slowing down in their targets; erel = 1e-2 misses by 0.15 (Ar at 5 MeV/u
+// in carbon), erel = erabs = 0.1 by 22.
+inline constexpr float kHighestEnergy = 1.0e5f;      // MeV/u
+inline constexpr float kLowestMass = 1.0f;           // u
+inline constexpr float kHighestMass = 300.0f;        // u
+inline constexpr float kLowestDensity = 1.0e-10f;    // g/cm³, a rarefied gas target
+inline constexpr float kHighestDensity = 30.0f;      // g/cm³
+inline constexpr float kHighestThickness = 1.0e4f;   // mg/cm²
+inline constexpr float kHighestCaseRelative = 1.0e-3f;   // erel
+inline constexpr float kHighestCaseAbsolute = 1.0e-3f;   // erabs
+inline constexpr float kLowestStoppingPower = 1.0e-6f;   // MeV/(mg/cm²)
+inline constexpr float kHighestStoppingPower = 1.0e3f;   // MeV/(mg/cm²)
+
+// Whether a stopping point lies in the accepted ranges: an energy above 0 and at most
+// kHighestEnergy, a stopping power from kLowestStoppingPower to kHighestStoppingPower.
+bool inStoppingRanges(const StoppingPoint& point);
+
+// Those ranges in words, for the messages.
+std::string stoppingRangesText();
+
 // The most electrons the state space holds.
 inline constexpr int32_t kMostElectrons = 28;
 
@@ -181,9 +205,22 @@ struct CaseInputs {
 };
 
 // The inputs of the settings, or the first problem: an invalid or missing value (with the
-// settings' source named), a table file that cannot be read, or a value the calculation
-// refuses (the classic input checks and the 28-electron limit).
+// settings' source named), a value outside the accepted ranges, a table file that cannot be
+// read, or a value the calculation refuses (its own input checks, run here so that nothing is
+// written for a case it would refuse, and the 28-electron limit).
 Outcome<CaseInputs> resolveCase(const CaseSettings& settings);
+
+// What a target is made of and how it was named: the element's symbol, the formula, the
+// material's name, or its elements by mass ("Co-Cr-Ni by mass").
+struct TargetMakeup {
+  TargetForm form;
+  std::string name;
+  Composition composition;
+};
+
+// The makeup of a target named as a target option names it ("Au", "79", "mylar", "CH2"; see
+// putTargetName), resolved as a case resolves its target, or the problem at the name's origin.
+Outcome<TargetMakeup> targetNamed(const Given<std::string>& name);
 
 // A layer as the built-in stopping model takes it: its elements with their mass fractions, whose
 // stopping powers add by Bragg's rule.
@@ -200,3 +237,8 @@ float totalThickness(const CaseInputs& inputs);
 // With a stopping table (given or of the built-in model), the two points are those of the
 // table's segment at the incident energy.
 RunParameters runParameters(const CaseInputs& inputs, size_t layer = 0);
+
+// The calculation's inputs of layer `layer` (from 0) of a case: the classic record in the
+// calculation's units, a stopping table with all its rows, the components of a target not named
+// as one element, and the standard ladder of the modern faces.
+CalculationInputs calculationInputsOf(const CaseInputs& inputs, size_t layer = 0);

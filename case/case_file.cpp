@@ -1,11 +1,15 @@
 #include "case/case_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -80,14 +84,181 @@ std::vector<std::pair<const toml::key*, const toml::node*>> inFileOrder(const to
   return entries;
 }
 
+// Where the TOML reader stands while the bytes are checked: outside any string, or inside a
+// comment or one of the four kinds of string.
+enum class TomlContext { kBare, kComment, kBasic, kLiteral, kMultiLineBasic, kMultiLineLiteral };
+
+// The code point of the UTF-8 sequence at `at` and its length, or none for bytes that are no
+// UTF-8 (a stray continuation byte, a sequence cut short, an overlong or surrogate form).
+std::optional<std::pair<char32_t, size_t>> utf8At(std::string_view text, size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return std::nullopt;
+  char32_t point = lead & (0x7Fu >> length);
+  for (size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[at + k]);
+    if ((next >> 6) != 0x2) return std::nullopt;
+    point = (point << 6) | (next & 0x3Fu);
+  }
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (point < kLeast[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return std::nullopt;
+  return std::pair{point, length};
+}
+
+// The \uXXXX (or \UXXXXXXXX) escape of a code point in a TOML basic string.
+std::string unicodeEscape(char32_t point) {
+  constexpr const char* kHex = "0123456789ABCDEF";
+  const int digits = point > 0xFFFF ? 8 : 4;
+  std::string escape = digits == 8 ? "\\U" : "\\u";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) escape += kHex[(point >> shift) & 0xFu];
+  return escape;
+}
+
+// The case text as the TOML reader gets it: ASCII only, since its handling of other characters
+// has undefined paths. A character outside ASCII in a double-quoted string becomes its \u escape
+// (the same string), one in a comment is left out; anywhere else (outside quotes, in a literal
+// string, escaped, or not UTF-8) it is refused, as is a table header beginning with '=', with
+// its line and column. Should this reading of the text differ from the reader's, an escape that
+// lands outside a string is a syntax error, never a character outside ASCII.
+Outcome<std::string> asciiDocument(std::string_view text, const std::string& source) {
+  TomlContext context = TomlContext::kBare;
+  size_t line = 1, lineStart = 0;
+  // Outside strings on this line: the last byte other than a blank, the byte just before, and
+  // whether an '=' has been met (a value, not a key, follows it). They place the strings only
+  // to say where a character outside ASCII stands.
+  char before = '\n', previous = '\n';
+  bool valueOnLine = false;
+  int dots = 0;  // since the line's start or its last '='
+  constexpr int kMostKeyDots = 15;
+  constexpr int kMostDots = 1000;
+  std::string ascii;
+  ascii.reserve(text.size());
+  const auto refuse = [&](size_t at, const std::string& found, const std::string& accepted) {
+    return problemAt(ProblemKind::kInvalidInput,
+                     source + ":" + std::to_string(line) + ":" + std::to_string(at - lineStart + 1), found, accepted);
+  };
+  const auto quotesAt = [&text](size_t at, char quote) {
+    size_t count = 0;
+    while (at + count < text.size() && text[at + count] == quote) ++count;
+    return count;
+  };
+  const char* const kOutside = "other characters only in double-quoted strings and comments (a key such as \"µ\" in quotes)";
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    const bool ascii7 = static_cast<unsigned char>(c) < 0x80;
+    if (c == '\n') {
+      ++line;
+      lineStart = at + 1;
+      before = previous = '\n';
+      valueOnLine = false;
+      dots = 0;
+      if (context != TomlContext::kMultiLineBasic && context != TomlContext::kMultiLineLiteral) {
+        context = TomlContext::kBare;
+      }
+      ascii += c;
+      continue;
+    }
+    switch (context) {
+      case TomlContext::kBare:
+        if (!ascii7) return refuse(at, "a character outside ASCII outside quotes", kOutside);
+        if (c == '[') {
+          const size_t next = text.find_first_not_of(" \t", at + 1);
+          if (next != std::string_view::npos && text[next] == '=') {
+            return refuse(at, "a table header that begins with '='", "a table header such as [target]");
+          }
+        } else if (c == '.' && (++dots > kMostDots || (!valueOnLine && dots > kMostKeyDots))) {
+          // Each part of a dotted key is a table inside the one before; the reader builds and
+          // frees them recursively. Outside a key, the dots of decimal numbers cannot be told
+          // from those of an inline table's key here, so only a great many of them are refused.
+          return refuse(at, valueOnLine ? "more than " + std::to_string(kMostDots) + " dots after an '='"
+                                        : "a dotted key of more than " + std::to_string(kMostKeyDots + 1) + " parts",
+                        "keys such as target.thickness, and at most " + std::to_string(kMostDots) +
+                            " decimal numbers on a line");
+        } else if (c == '#') {
+          context = TomlContext::kComment;
+        } else if ((c == '"' || c == '\'') &&
+                   ((std::string_view("\n=[,{").find(before) != std::string_view::npos &&
+                     std::string_view(" \t\n=[,{").find(previous) != std::string_view::npos) ||
+                    (before == '.' && previous == '.' && !valueOnLine))) {
+          // A quote opens a string where a key or a value begins: after '=', '[', ',', '{' or a
+          // line start, or after the dot of a dotted key.
+          const size_t run = quotesAt(at, c);
+          const bool multiLine = run >= 3;
+          context = c == '"' ? (multiLine ? TomlContext::kMultiLineBasic : TomlContext::kBasic)
+                             : (multiLine ? TomlContext::kMultiLineLiteral : TomlContext::kLiteral);
+          // Two quotes are an empty string; three open a multi-line one.
+          if (run == 2) context = TomlContext::kBare;
+          const size_t taken = multiLine ? 3 : run;
+          ascii.append(text.substr(at, taken));
+          at += taken - 1;
+          before = previous = c;
+          continue;
+        }
+        if (c != ' ' && c != '\t') before = c;
+        if (c == '=') {
+          valueOnLine = true;
+          dots = 0;
+        }
+        previous = c;
+        ascii += c;
+        break;
+      case TomlContext::kComment:
+        if (ascii7) ascii += c;
+        break;
+      case TomlContext::kBasic:
+      case TomlContext::kMultiLineBasic:
+        if (!ascii7) {
+          const auto point = utf8At(text, at);
+          if (!point) return refuse(at, "bytes that are not UTF-8", "a case file in UTF-8");
+          ascii += unicodeEscape(point->first);
+          at += point->second - 1;
+        } else if (c == '\\' && at + 1 < text.size() && text[at + 1] != '\n') {
+          if (static_cast<unsigned char>(text[at + 1]) >= 0x80) {
+            return refuse(at + 1, "a character outside ASCII after \\", "the escapes \\b \\t \\n \\f \\r \\\" \\\\ \\uXXXX");
+          }
+          ascii.append(text.substr(at, 2));  // an escape: the quote or backslash it may be ends nothing
+          ++at;
+        } else if (c == '"') {
+          const size_t run = context == TomlContext::kBasic ? 1 : quotesAt(at, '"');
+          if (context == TomlContext::kBasic || run >= 3) context = TomlContext::kBare;
+          ascii.append(run, '"');
+          at += run - 1;
+          before = previous = '"';
+        } else {
+          ascii += c;
+        }
+        break;
+      case TomlContext::kLiteral:
+      case TomlContext::kMultiLineLiteral:
+        if (!ascii7) {
+          return refuse(at, "a character outside ASCII in a literal ('…') string",
+                        "other characters in double-quoted strings, where they can be read safely");
+        }
+        if (c == '\'') {
+          const size_t run = context == TomlContext::kLiteral ? 1 : quotesAt(at, '\'');
+          if (context == TomlContext::kLiteral || run >= 3) context = TomlContext::kBare;
+          ascii.append(run, '\'');
+          at += run - 1;
+          before = previous = '\'';
+        } else {
+          ascii += c;
+        }
+        break;
+    }
+  }
+  return ascii;
+}
+
 class CaseParser {
  public:
   CaseParser(const std::string& source, const std::filesystem::path& folder) : source_(source), folder_(folder) {}
 
   Outcome<CaseSettings> parse(std::string_view text) {
+    Outcome<std::string> ascii = asciiDocument(text, source_);
+    if (const Problem* problem = std::get_if<Problem>(&ascii)) return *problem;
     toml::table document;
     try {
-      document = toml::parse(text, source_);
+      document = toml::parse(std::get<std::string>(ascii), source_);
     } catch (const toml::parse_error& error) {
       return problemAt(ProblemKind::kInvalidInput, position(error.source()), "a TOML syntax error (" +
                        std::string(error.description()) + ")", "a case file in TOML syntax");
@@ -469,13 +640,41 @@ class CaseParser {
 
 }  // namespace
 
-Outcome<CaseSettings> readCaseFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (!file.is_open() || file.bad()) {
-    return Problem{ProblemKind::kFileProblem, path.string() + ": the case file cannot be read"};
+Outcome<std::string> readBoundedText(const std::filesystem::path& path, size_t most, const std::string& what) {
+  // Without O_NONBLOCK a named pipe would wait for a writer; with it, one without a writer
+  // reads as empty. The reads themselves block again.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return Problem{ProblemKind::kFileProblem, path.string() + ": the " + what + " cannot be read"};
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(descriptor);
+    return Problem{ProblemKind::kFileProblem, path.string() + ": a folder, not a " + what};
   }
-  return parseCase(text, path.string(), path.parent_path());
+  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  std::string text(most + 1, '\0');
+  size_t length = 0;
+  bool failed = false;
+  while (length <= most) {
+    const ssize_t got = ::read(descriptor, text.data() + length, most + 1 - length);
+    if (got < 0 && errno == EINTR) continue;
+    failed = got < 0;
+    if (got <= 0) break;
+    length += static_cast<size_t>(got);
+  }
+  ::close(descriptor);
+  if (failed) return Problem{ProblemKind::kFileProblem, path.string() + ": the " + what + " cannot be read"};
+  if (length > most) {
+    return problemAt(ProblemKind::kInvalidInput, path.string(), "more than " + std::to_string(most) + " bytes",
+                     "a " + what + " of at most " + std::to_string(most) + " bytes");
+  }
+  text.resize(length);
+  return text;
+}
+
+Outcome<CaseSettings> readCaseFile(const std::filesystem::path& path) {
+  Outcome<std::string> text = readBoundedText(path, kMostCaseFileBytes, "case file");
+  if (const Problem* problem = std::get_if<Problem>(&text)) return *problem;
+  return parseCase(std::get<std::string>(text), path.string(), path.parent_path());
 }
 
 Outcome<CaseSettings> parseCase(std::string_view text, const std::string& source, const std::filesystem::path& folder) {

@@ -77,14 +77,9 @@ std::vector<Material> table() {
 }
 
 bool named(const Material& material, std::string_view name) {
-  if (equalIgnoringCase(material.name, name)) return true;
-  std::string_view aliases = material.aliases;
-  while (!aliases.empty()) {
-    const size_t comma = aliases.find(", ");
-    if (equalIgnoringCase(aliases.substr(0, comma), name)) return true;
-    aliases = comma == std::string_view::npos ? std::string_view{} : aliases.substr(comma + 2);
-  }
-  return false;
+  const auto sameName = [name](std::string_view other) { return equalIgnoringCase(other, name); };
+  const std::vector<std::string_view> aliases = materialAliases(material);
+  return sameName(material.name) || std::any_of(aliases.begin(), aliases.end(), sameName);
 }
 
 }  // namespace
@@ -92,6 +87,20 @@ bool named(const Material& material, std::string_view name) {
 const std::vector<Material>& materials() {
   static const std::vector<Material> kMaterials = table();
   return kMaterials;
+}
+
+std::vector<std::string_view> materialAliases(const Material& material) {
+  std::vector<std::string_view> aliases;
+  for (std::string_view rest = material.aliases; !rest.empty();) {
+    const size_t comma = rest.find(", ");
+    aliases.push_back(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 2);
+  }
+  return aliases;
+}
+
+double listedDensity(const Material& material) {
+  return materialDensity(material, kStandardAtmosphere, kRoomTemperature);
 }
 
 const Material* materialNamed(std::string_view name) {
@@ -133,9 +142,8 @@ std::string materialsListing() {
       formula += (formula.empty() ? "" : " ") + std::string(fraction.symbol) + " " + shortestText(fraction.fraction);
     }
     if (formula.empty() || *material.formula == '\0') formula += " (by mass)";
-    const double density = materialDensity(material, kStandardAtmosphere, kRoomTemperature);
     const std::string others = *material.aliases != '\0' ? std::string(material.aliases) + "; " : "";
-    text += column(material.name, 21) + column(formula, 35) + column(densityText(density), 15) +
+    text += column(material.name, 21) + column(formula, 35) + column(densityText(listedDensity(material)), 15) +
             column(phaseName(material.phase), 8) + others + material.source + "\n";
   }
   text += "Gas densities at 1 atm and 20 °C; a gas target takes its pressure (and temperature).\n";

@@ -32,6 +32,12 @@ Composition materialComposition(const Material& material);
 // law from its molecule's mass, a solid's or liquid's as the table gives it.
 double materialDensity(const Material& material, double p, double T);
 
+// A material's further names, one each.
+std::vector<std::string_view> materialAliases(const Material& material);
+
+// The density as the table lists it, g/cm³: a gas's at 1 atm and 20 °C.
+double listedDensity(const Material& material);
+
 // The table as `korvel materials` prints it: a header line, then per material its name, formula
 // (or elements by mass), density in g/cm³ (a gas's at 1 atm and 20 °C), phase, other names and
 // source.

@@ -9,6 +9,7 @@ enum class ProblemKind {
   kInvalidInput,    // not a valid case or command line: syntax, unknown key, type, range, missing
   kRefusedByModel,  // a valid case that the calculation cannot take (the classic input checks)
   kFileProblem,     // a file that cannot be read or written
+  kUnsoundResult,   // a calculation whose numbers do not hold (fractions that do not sum to 100 %)
 };
 
 struct Problem {

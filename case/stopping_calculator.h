@@ -4,26 +4,39 @@
 // it, for an ion in a target element or compound at one or more energies.
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "case/elements.h"
 #include "case/problem.h"
 #include "stopping/energy_loss.h"
 
-// An element of the target by symbol (any letter case) or atomic number, and its mass fraction
-// (the fractions are normalised to their sum).
+// An element of a compound by symbol (any letter case) or atomic number, its mass fraction (the
+// fractions are normalised to their sum, so mass parts serve as well) and where it was given, for
+// messages ("target['H']").
 struct TargetPart {
   std::string element;
   double massFraction = 1.0;
+  std::string origin;
+};
+
+// How a front end names the query's inputs in its messages: "--energy", "energy=".
+struct StoppingKeys {
+  std::string projectile = "projectile", target = "target", energy = "energy", projectileMass = "projectile_mass",
+              thickness = "thickness";
 };
 
 struct StoppingQuery {
   std::string projectile;                // element symbol (any letter case) or atomic number
   std::optional<double> projectileMass;  // u; default: the mass of the most abundant isotope
-  std::vector<TargetPart> target;        // one element, or the elements of a compound (Bragg's rule)
+  // The target as a case names it (an element, a formula or a material of the table), or the
+  // elements of a compound by mass fraction; a compound's stopping adds by Bragg's rule.
+  std::variant<std::string, std::vector<TargetPart>> target;
   std::vector<double> energies;          // MeV/u
   std::optional<double> thickness;       // mg/cm²
   EffectiveCharge charge = EffectiveCharge::kPierceBlann;
+  bool graphiteIcru90 = false;           // carbon with I = 81 eV
+  StoppingKeys keys;
 };
 
 struct StoppingAtEnergy {
@@ -36,14 +49,18 @@ struct StoppingAtEnergy {
 struct StoppingAnswers {
   const Element* projectile = nullptr;
   double projectileMass = 0.0;  // u
-  std::vector<const Element*> target;  // in the order of the query's parts
+  // The target as the headline names it: the element's name ("Carbon"), the material's with its
+  // formula ("mylar (C10H8O4)"), the formula ("OH2"), or its elements by mass ("H-O by mass").
+  std::string targetName;
+  std::vector<const Element*> target;  // in the order named
   EffectiveCharge charge = EffectiveCharge::kPierceBlann;
   std::optional<double> thickness;  // mg/cm²
   std::vector<StoppingAtEnergy> rows;  // in the order of the energies
 };
 
-// The answers, or the first problem, named by the query's keywords (projectile, target, energy,
-// projectile_mass, thickness): an unknown element, an empty target, a mass fraction that is not
-// positive, no energy and a negative thickness are invalid input; a mass that is not positive or an energy outside 0.01..1000 MeV/u is
-// refused by the model.
+// The answers, or the first problem, named by the query's keys: an unknown element, a target
+// name that is no element, formula or material (its problem as a case's target has it), a
+// compound of no element, a mass fraction that is not positive, no energy and a negative
+// thickness are invalid input; a mass that is not positive or an energy outside 0.01..1000 MeV/u
+// is refused by the model.
 Outcome<StoppingAnswers> calculateStopping(const StoppingQuery& query);

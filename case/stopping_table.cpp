@@ -2,16 +2,18 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
+#include "case/case_file.h"
 #include "case/strings.h"
 
 namespace {
 
-constexpr const char* kAcceptedRow =
-    "two positive numbers per line, energy (MeV/u) and stopping power (MeV/(mg/cm²))";
+std::string acceptedRow() {
+  return "two numbers per line, energy (MeV/u) and stopping power (MeV/(mg/cm²)): " + stoppingRangesText();
+}
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; }
 
@@ -44,21 +46,24 @@ bool isComment(std::string_view line) {
 }  // namespace
 
 Outcome<std::vector<StoppingPoint>> readStoppingTable(const std::string& path, const std::string& origin) {
-  std::ifstream file(path);
-  if (!file) {
-    return Problem{ProblemKind::kFileProblem, origin + ": the stopping-power table \"" + path + "\" cannot be read"};
+  Outcome<std::string> read = readBoundedText(path, kMostCaseFileBytes, "stopping-power table");
+  if (const Problem* problem = std::get_if<Problem>(&read)) {
+    return Problem{problem->kind, origin + ": " + problem->message};
   }
+  const std::string& text = std::get<std::string>(read);
   std::vector<StoppingPoint> table;
-  std::string line;
-  for (int lineNumber = 1; std::getline(file, line); ++lineNumber) {
+  size_t lineStart = 0;
+  for (int lineNumber = 1; lineStart < text.size(); ++lineNumber) {
+    const size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
+    const std::string line = text.substr(lineStart, lineEnd - lineStart);
+    lineStart = lineEnd + 1;
     if (isComment(line)) {
       continue;
     }
     const std::string where = path + ":" + std::to_string(lineNumber);
     const auto numbers = lineNumbers(line);
-    if (!numbers || numbers->size() != 2 || !std::isfinite((*numbers)[0]) || !std::isfinite((*numbers)[1]) ||
-        !((*numbers)[0] > 0.0f) || !((*numbers)[1] > 0.0f)) {
-      return problemAt(ProblemKind::kInvalidInput, where, "\"" + line + "\"", kAcceptedRow);
+    if (!numbers || numbers->size() != 2 || !inStoppingRanges({(*numbers)[0], (*numbers)[1]})) {
+      return problemAt(ProblemKind::kInvalidInput, where, "\"" + line + "\"", acceptedRow());
     }
     const StoppingPoint point{(*numbers)[0], (*numbers)[1]};
     if (!table.empty() && !(point.energy > table.back().energy)) {
@@ -68,7 +73,7 @@ Outcome<std::vector<StoppingPoint>> readStoppingTable(const std::string& path, c
     table.push_back(point);
   }
   if (table.size() < 2) {
-    return problemAt(ProblemKind::kInvalidInput, path, std::to_string(table.size()) + " rows", "at least two rows, " + std::string(kAcceptedRow));
+    return problemAt(ProblemKind::kInvalidInput, path, std::to_string(table.size()) + " rows", "at least two rows, " + acceptedRow());
   }
   return table;
 }

@@ -9,7 +9,7 @@
 #include "case/problem.h"
 
 // Reads the table file at `path`. Columns are separated by blanks, tabs or a comma; empty lines
-// and lines starting with '#' are skipped. At least two rows, positive values, energies rising
+// and lines starting with # are skipped. At least two rows in the ranges of inStoppingRanges, energies rising
 // from row to row. `origin` names the setting that gave the path, for the messages.
 Outcome<std::vector<StoppingPoint>> readStoppingTable(const std::string& path, const std::string& origin);
 

@@ -47,15 +47,15 @@ std::string caseTemplate() {
          "[projectile]\n" +
          keyLine("element = \"Kr\"", "element symbol; or give the atomic number instead: z = 36") +
          keyLine("charge = 26", "incident charge state; at most 28 electrons: charge >= z - 28") +
-         keyLine("mass = " + number(krypton.isotopeMass), "u; default: the mass of the most abundant isotope") +
-         keyLine("energy = 20.0", "incident energy in MeV/u, at least 0.01") +
+         keyLine("mass = " + number(krypton.isotopeMass), "u, 1 to 300; default: the mass of the most abundant isotope") +
+         keyLine("energy = 20.0", "incident energy in MeV/u, 0.01 to 1e5") +
          "\n"
          "[target]\n" +
          keyLine("element = \"C\"", "element symbol; or z = 6") +
-         keyLine("mass = " + number(*carbon.standardAtomicWeight), "u; default: the standard atomic weight") +
+         keyLine("mass = " + number(*carbon.standardAtomicWeight), "u, 1 to 300; default: the standard atomic weight") +
          keyLine("density = " + number(*carbon.density),
-                 "g/cm³; default: the usual solid density (here graphite); required for gases") +
-         keyLine("thickness = 5.0", "mg/cm²; the run goes from 0 to this thickness") +
+                 "g/cm³, 1e-10 to 30; default: the usual solid density (here graphite); required for gases") +
+         keyLine("thickness = 5.0", "mg/cm², at most 1e4; the run goes from 0 to this thickness") +
          "# Instead of element: formula = \"C10H8O4\", mass_fractions = {Co = 0.425, Cr = 0.2, ...} or\n"
          "# material = \"mylar\" (korvel materials lists them). A gas takes pressure = \"20 mbar\" (and\n"
          "# temperature = 293.15, K) in place of the density. The thickness may carry its unit:\n"
@@ -63,13 +63,13 @@ std::string caseTemplate() {
          "# these keys, crossed in order.\n"
          "\n"
          "[steps]\n" +
-         keyLine("min = " + number(kDefaultMinStep), "smallest thickness step in µg/cm²; default") +
+         keyLine("min = " + number(kDefaultMinStep), "smallest thickness step in µg/cm², at most max and the thickness; default") +
          keyLine("max = " + number(kDefaultMaxStep), "largest thickness step in µg/cm²; default") +
          "\n"
          "[tolerance]\n" +
-         keyLine("relative = " + number(kDefaultRelative), "erel; default") +
+         keyLine("relative = " + number(kDefaultRelative), "erel, 1.2e-7 to 1e-3; default") +
          keyLine("absolute = " + number(kDefaultAbsolute),
-                 "erabs; the populations P are kept to erel * max(P, erabs); default") +
+                 "erabs, 0 to 1e-3; the populations P are kept to erel * max(P, erabs); default") +
          "\n"
          "# The energy loss in the target, by default from the built-in stopping model (electronic and\n"
          "# nuclear stopping of the ion in the target element; see README, \"Stopping powers\").\n"

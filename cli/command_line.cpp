@@ -1,8 +1,13 @@
 #include "cli/command_line.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -16,24 +21,45 @@
 #include "cli/scan_plots.h"
 #include "cli/stopping_command.h"
 #include "analysis/summary.h"
+#include "analysis/tables.h"
 #include "case/materials.h"
 #include "case/strings.h"
 #include "input/exit_status.h"
 
 namespace {
 
-// `korvel init [FILE]`: the commented case template, to the file (never over an existing one)
-// or to standard output.
-int initCommand(const std::string& path) {
+// Creates the file at `path` with the text, under a temporary name first. The file takes its
+// name by a hard link, which fails on any existing name (a dangling symbolic link too), or,
+// with `replace`, by a rename, which replaces a symbolic link itself, never the file it names.
+std::optional<Problem> createFile(const std::filesystem::path& path, const std::string& text, bool replace) {
+  const std::filesystem::path partial = path.parent_path() / incompleteName(path.filename().string());
+  const int descriptor = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (descriptor < 0) {
+    return Problem{ProblemKind::kFileProblem, partial.string() + ": cannot be made (" + std::strerror(errno) + ")"};
+  }
+  const bool written = ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  const bool closed = ::close(descriptor) == 0;
+  const int placed = written && closed ? (replace ? ::rename(partial.c_str(), path.c_str())
+                                                  : ::link(partial.c_str(), path.c_str()))
+                                       : -1;
+  const int placeError = errno;
+  ::unlink(partial.c_str());
+  if (placed == 0) return std::nullopt;
+  if (written && closed && placeError == EEXIST) {
+    return Problem{ProblemKind::kFileProblem,
+                   path.string() + " exists already; choose another name, or give --force to replace it"};
+  }
+  return Problem{ProblemKind::kFileProblem, path.string() + ": cannot be written (" + std::strerror(placeError) + ")"};
+}
+
+// `korvel init [FILE]`: the commented case template, to the file (over an existing one only
+// with --force) or to standard output.
+int initCommand(const std::string& path, bool force) {
   if (path.empty()) {
     std::cout << caseTemplate();
     return kExitSuccess;
   }
-  if (std::filesystem::exists(path)) {
-    std::cerr << "korvel init: " << path << " exists already; choose another name or remove it first\n";
-    return kExitFileError;
-  }
-  if (std::optional<Problem> problem = writeTextFile(path, caseTemplate())) {
+  if (std::optional<Problem> problem = createFile(path, caseTemplate(), force)) {
     std::cerr << "korvel init: " << problem->message << "\n";
     return exitStatusOf(problem->kind);
   }
@@ -49,13 +75,25 @@ int materialsCommand() {
 
 // `korvel plot DIR`: the pictures of an existing output folder, without calculating: those of a
 // run, or of a scan (its scan.csv and scan.json, as a merged scan has them) when the folder has
-// a scan.csv and no summary.json.
-int plotCommand(const std::string& folder, const std::vector<std::string>& formats) {
+// a scan.csv and no summary.json. The folder's lock is held while they are drawn, and the
+// manifest names a run's pictures after.
+int plotCommand(const std::string& folder, const std::vector<std::string>& formats, const std::string& commandLine) {
+  if (!std::filesystem::is_directory(folder)) {
+    std::cerr << "korvel plot: " << folder << ": no such folder; accepted: the output folder of a run or a scan\n";
+    return kExitFileError;
+  }
+  Outcome<std::unique_ptr<FolderClaim>> claimed =
+      claimOutputFolder({folder, pictureFiles(formats), commandLine, true, false});
+  if (const Problem* problem = std::get_if<Problem>(&claimed)) {
+    std::cerr << "korvel plot: " << problem->message << "\n";
+    return exitStatusOf(problem->kind);
+  }
   const char* path = std::getenv("PATH");
   const bool scan = std::filesystem::exists(std::filesystem::path(folder) / "scan.csv") &&
                     !std::filesystem::exists(std::filesystem::path(folder) / "summary.json");
   const PlotOutcome plots = scan ? drawScanPlots(folder, plotRequest(formats), path ? path : "")
                                  : drawPlots(folder, plotRequest(formats), path ? path : "");
+  std::get<std::unique_ptr<FolderClaim>>(claimed)->recordFiles();
   if (plots.status != PlotStatus::Drawn) {
     std::cerr << "korvel plot: " << plots.message << "\n";
     return kExitFileError;
@@ -64,18 +102,21 @@ int plotCommand(const std::string& folder, const std::vector<std::string>& forma
   return kExitSuccess;
 }
 
-// A folder option given as an empty text, which would otherwise mean the default folder or the
-// working folder.
-const CLI::Validator kFolderName(
-    [](const std::string& value) { return value.empty() ? std::string("an empty folder name") : std::string(); },
-    "DIR");
+
+// The command line as one text, for the output folder's lock.
+std::string commandText(int argc, char** argv) {
+  std::string text;
+  for (int i = 0; i < argc; ++i) text += (i == 0 ? "" : " ") + std::string(argv[i]);
+  return text;
+}
 
 // The options of `korvel scan`: those of `korvel run` but for the four axes, which take lists
 // and ranges here, and the scan's own.
 void addScanOptions(CLI::App& scan, ScanOptions& options) {
   addRunOptions(scan, options.run);
-  scan.get_option("--output")->check(kFolderName);
-  for (const char* axis : {"--energy", "--target", "--charge", "--thickness"}) scan.remove_option(scan.get_option(axis));
+  for (const char* option : {"--energy", "--target", "--charge", "--thickness", "--force"}) {
+    scan.remove_option(scan.get_option(option));
+  }
   const auto addAxis = [&scan](const char* name, Setting<std::string>& axis, const char* help) {
     scan.add_option_function<std::string>(
             name, [&axis, name](const std::string& value) { axis = Given<std::string>{value, name}; }, help)
@@ -166,7 +207,10 @@ int runCommandLine(int argc, char** argv) {
 
   CLI::App* init = app.add_subcommand("init", "Write a commented case file with every key");
   std::string initPath;
+  bool initForce = false;
   init->add_option("file", initPath, "The case file to write (default: standard output)")->type_name("FILE");
+  init->add_flag("--force", initForce, "Replace an existing file of that name");
+  refuseEmptyValues(*init);
 
   CLI::App* scan = app.add_subcommand("scan", "Calculate every combination of the axes' values, side by side");
   ScanOptions scanOptions;
@@ -180,11 +224,11 @@ int runCommandLine(int argc, char** argv) {
   CLI::App* merge = app.add_subcommand("merge", "Join the folders of a scan run in shards into one scan.csv/scan.json");
   std::vector<std::string> mergeFolders;
   std::string mergeOutput = "korvel-out/merged";
-  merge->add_option("folders", mergeFolders, "The shards' output folders")->required()->check(kFolderName)->type_name("DIR...");
+  merge->add_option("folders", mergeFolders, "The shards' output folders")->required()->type_name("DIR...");
   merge->add_option("-o,--output", mergeOutput, "Folder of the joined scan.csv and scan.json")
-      ->check(kFolderName)
       ->type_name("DIR")
       ->capture_default_str();
+  refuseEmptyValues(*merge);
 
   CLI::App* materials = app.add_subcommand("materials", "List the materials a target can name");
 
@@ -197,6 +241,7 @@ int runCommandLine(int argc, char** argv) {
       ->check(CLI::IsMember({"png", "svg", "pdf"}))
       ->type_name("FORMAT[,FORMAT...]")
       ->capture_default_str();
+  refuseEmptyValues(*plot);
 
   try {
     app.parse(argc, argv);
@@ -209,8 +254,9 @@ int runCommandLine(int argc, char** argv) {
     std::cerr << usageMessage(app, error);
     return kExitInputError;
   }
+  runOptions.commandLine = scanOptions.run.commandLine = commandText(argc, argv);
   if (*run) return runCommand(runOptions, std::cout, std::cerr);
-  if (*plot) return plotCommand(plotFolder, plotFormats);
+  if (*plot) return plotCommand(plotFolder, plotFormats, runOptions.commandLine);
   if (*scan) {
     scanOptions.resultOptions = resultOptionsText(*scan);
     return scanCommand(scanOptions, std::cout, std::cerr);
@@ -218,5 +264,5 @@ int runCommandLine(int argc, char** argv) {
   if (*stopping) return stoppingCommand(stoppingOptions, std::cout, std::cerr);
   if (*merge) return mergeCommand(mergeFolders, mergeOutput, std::cerr);
   if (*materials) return materialsCommand();
-  return initCommand(initPath);
+  return initCommand(initPath, initForce);
 }

@@ -322,7 +322,8 @@ std::string scriptHeader(const std::string& name, const std::string& description
     text += "if (format eq '" + std::string(formatName(format)) + "') { set terminal " + terminal(format, size) +
             " }\n";
   }
-  text += "set output '" + name + ".'.format\n"
+  text += "if (!exists(\"outfile\")) outfile = '" + name + ".'.format\n"
+          "set output outfile\n"
           "set encoding utf8\n"
           "set datafile separator comma\n"
           "set grid xtics mxtics ytics lt 1 lc rgb '#d0d0d0' lw 1, lt 1 lc rgb '#ececec' lw 1\n"

@@ -1,27 +1,36 @@
 #include "cli/plots.h"
 
-#include <fstream>
-
+#include "analysis/case_run.h"
+#include "analysis/tables.h"
 #include "cli/child_process.h"
 #include "cli/plot_data.h"
 
 namespace {
 
-bool writeScript(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  return !file.fail();
-}
-
-// Runs gnuplot on the script in the folder for one format; empty on success, else the message.
+// Runs gnuplot on the script in the folder for one format, the picture drawn under its
+// incomplete name and renamed when gnuplot has written it; empty on success, else the message.
 std::string drawPicture(const std::filesystem::path& gnuplot, const std::filesystem::path& folder,
                         const std::string& name, PictureFormat format, std::chrono::milliseconds timeLimit) {
-  const std::string setting = std::string("format='") + formatName(format) + "'";
+  const std::string pictureName = name + "." + formatName(format);
+  const std::filesystem::path picture = folder / pictureName;
+  const std::filesystem::path partial = folder / incompleteName(pictureName);
+  const std::string setting =
+      std::string("format='") + formatName(format) + "'; outfile='" + incompleteName(pictureName) + "'";
+  // A picture of an earlier drawing goes first, so that only one this gnuplot drew is reported.
+  std::error_code error;
+  std::filesystem::remove(picture, error);
+  std::filesystem::remove(partial, error);
   const ProcessResult result = runProgram(gnuplot, {"-e", setting, name + ".gp"}, folder, timeLimit);
-  if (result.end == ProcessEnd::Exited && result.code == 0) return "";
-  const std::string picture = (folder / (name + "." + formatName(format))).string();
-  return "gnuplot " + describeEnd(result, timeLimit) + " while drawing " + picture +
+  if (result.end == ProcessEnd::Exited && result.code == 0) {
+    if (std::filesystem::file_size(partial, error) > 0 && !error) {
+      std::filesystem::rename(partial, picture, error);
+      if (!error) return "";
+      return "cannot rename " + partial.string() + " to " + pictureName + " (" + error.message() + ")";
+    }
+    return "gnuplot ended without error but wrote no " + picture.string() +
+           (result.errorOutput.empty() ? "" : ":\n" + result.errorOutput);
+  }
+  return "gnuplot " + describeEnd(result, timeLimit) + " while drawing " + picture.string() +
          (result.errorOutput.empty() ? "" : ":\n" + result.errorOutput);
 }
 
@@ -38,7 +47,7 @@ PlotOutcome drawScripts(const std::filesystem::path& folder, const std::vector<P
                         const PlotRequest& request, const std::string& searchPath) {
   for (const PictureScript& script : scripts) {
     const std::filesystem::path path = folder / (script.name + ".gp");
-    if (!writeScript(path, script.text)) return {PlotStatus::ScriptsUnwritable, "cannot write " + path.string()};
+    if (writeTextFile(path, script.text)) return {PlotStatus::ScriptsUnwritable, "cannot write " + path.string()};
   }
 
   const std::optional<std::filesystem::path> gnuplot = findProgram("gnuplot", searchPath);

@@ -76,43 +76,53 @@ PlotRequest plotRequest(const std::vector<std::string>& formats) {
   return request;
 }
 
+namespace {
+
+int refuse(std::ostream& err, const Problem& problem) {
+  err << "korvel run: " << problem.message << "\n";
+  return exitStatusOf(problem.kind);
+}
+
+// The lines of a run that did not complete: what stopped it and what it left.
+int stopped(std::ostream& err, const CaseRun& run, const std::filesystem::path& folder) {
+  if (run.problem) {
+    err << "korvel run: " << run.problem->message << "\n";
+  } else {
+    err << "korvel run: the calculation stopped:\n" << run.outcome.message;
+    if (!run.outcome.message.ends_with('\n')) err << "\n";
+  }
+  err << "korvel run: no summary.json; the tables in " << folder.string()
+      << " are named *.incomplete and hold the thicknesses reached before\n";
+  return run.problem ? exitStatusOf(run.problem->kind) : exitStatusOf(run.outcome);
+}
+
+}  // namespace
+
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) {
   Outcome<CaseInputs> resolved = caseOf(options);
-  if (const Problem* problem = std::get_if<Problem>(&resolved)) {
-    err << "korvel run: " << problem->message << "\n";
-    return exitStatusOf(problem->kind);
-  }
+  if (const Problem* problem = std::get_if<Problem>(&resolved)) return refuse(err, *problem);
   const CaseInputs inputs = std::get<CaseInputs>(std::move(resolved));
   if (options.best) {
-    if (std::optional<Problem> problem = checkBestCharge(inputs.projectile.Z, *options.best)) {
-      err << "korvel run: " << problem->message << "\n";
-      return exitStatusOf(problem->kind);
-    }
+    if (std::optional<Problem> problem = checkBestCharge(inputs.projectile.Z, *options.best)) return refuse(err, *problem);
   }
   CaseRunSettings settings;
   settings.folder =
       options.outputFolder.empty() ? defaultOutputFolder(options.casePath) : std::filesystem::path(options.outputFolder);
   settings.equilibriumTolerance = options.equilibriumTolerance;
   settings.best = options.best;
-  if (std::optional<Problem> problem = prepareOutputFolder(settings.folder)) {
-    err << "korvel run: " << problem->message << "\n";
-    return exitStatusOf(problem->kind);
-  }
+  Outcome<std::unique_ptr<FolderClaim>> claimed = claimOutputFolder(
+      {settings.folder, runOutputFiles({inputs.classic, options.plotFormats}), options.commandLine, options.force});
+  if (const Problem* problem = std::get_if<Problem>(&claimed)) return refuse(err, *problem);
+  const std::unique_ptr<FolderClaim> claim = std::get<std::unique_ptr<FolderClaim>>(std::move(claimed));
 
   const CaseRun run = [&] {
     ProgressBar bar(err, totalThickness(inputs) * 1000.0f, !options.quiet && ::isatty(STDERR_FILENO) == 1);
     settings.progress = [&bar](float thickness) { bar.show(thickness); };
     return calculateCase(inputs, settings);
   }();
-  if (run.problem) {
-    err << "korvel run: " << run.problem->message << "\n";
-    return exitStatusOf(run.problem->kind);
-  }
-  if (run.outcome.status != CalculationStatus::Completed) {
-    err << "korvel run: the calculation stopped:\n" << run.outcome.message;
-    if (!run.outcome.message.ends_with('\n')) err << "\n";
-    err << "korvel run: the tables in " << settings.folder.string() << " hold the thicknesses reached before\n";
-    return exitStatusOf(run.outcome);
+  if (run.problem || run.outcome.status != CalculationStatus::Completed) {
+    claim->recordFiles();
+    return stopped(err, run, settings.folder);
   }
   // The console summary carries the warnings; without it they go to standard error.
   if (options.quiet) {
@@ -123,6 +133,7 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
     const PlotOutcome plots = drawPlots(settings.folder, plotRequest(options.plotFormats), path ? path : "");
     if (plots.status != PlotStatus::Drawn) err << "korvel run: warning: no pictures: " << plots.message << "\n";
   }
+  claim->recordFiles();
   if (!options.quiet) out << summaryText(*run.summary);
   return kExitSuccess;
 }

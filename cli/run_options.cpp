@@ -1,6 +1,7 @@
 #include "cli/run_options.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cstdlib>
 #include <cmath>
@@ -106,6 +107,31 @@ Outcome<QuantityValue> optionQuantity(const std::string& text, const QuantityKey
   return problemAt(ProblemKind::kInvalidInput, name, "\"" + text + "\"", acceptedQuantities(key));
 }
 
+const CLI::Validator& finiteNumber() {
+  static const CLI::Validator check(
+      [](std::string& text) -> std::string {
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        // What is no number at all is left to the option's own conversion, which says so.
+        if (error == std::errc::invalid_argument || end != text.data() + text.size()) return "";
+        if (error == std::errc() && std::isfinite(value) && std::fabs(value) <= static_cast<double>(FLT_MAX)) return "";
+        return "found " + text + "; accepted: a finite number";
+      },
+      "", "FINITE");
+  return check;
+}
+
+void refuseEmptyValues(CLI::App& app) {
+  static const CLI::Validator notEmpty(
+      [](std::string& text) -> std::string { return text.empty() ? "found an empty value; accepted: a value" : ""; },
+      "", "NOT_EMPTY");
+  for (CLI::Option* option : app.get_options()) {
+    if (option->get_expected_min() > 0 && !option->get_name().empty() && option->get_name() != "--help") {
+      option->check(notEmpty);
+    }
+  }
+}
+
 void addRunOptions(CLI::App& run, RunOptions& options) {
   run.add_option("case", options.casePath, "Case file (TOML); every input can also be given as an option")
       ->type_name("CASE.toml");
@@ -161,13 +187,22 @@ void addRunOptions(CLI::App& run, RunOptions& options) {
       ->check(numberOf("a charge state, a whole number", NumberKind::kWhole));
   run.add_option("--equilibrium-tolerance", options.equilibriumTolerance,
                  "Equilibrium: every fraction within this many percentage points of the exit distribution")
+      ->check(finiteNumber())
       ->check(numberOf("a tolerance in percentage points, a positive number", NumberKind::kPositive))
       ->capture_default_str();
+  run.add_flag("--force", options.force,
+               "Write into a folder that holds files korvel did not write (they stay untouched)");
   run.add_flag("-q,--quiet", options.quiet, "No progress bar and no summary on the console");
   run.add_option("--plot", options.plotFormats, "Also draw the pictures with gnuplot, in these formats (png, svg, pdf)")
       ->delimiter(',')
       ->check(CLI::IsMember({"png", "svg", "pdf"}))
       ->type_name("FORMAT[,FORMAT...]");
+  for (const char* name : {"--projectile-mass", "--energy", "--target-mass", "--density", "--thickness", "--min-step",
+                           "--max-step", "--relative-tolerance", "--absolute-tolerance", "--stopping-points"}) {
+    run.get_option(name)->check(finiteNumber());
+  }
+  run.get_option("--stopping-table")->excludes("--stopping-points");
+  refuseEmptyValues(run);
 }
 
 Outcome<CaseSettings> optionSettings(const RunOptions& options) {

@@ -19,6 +19,8 @@ struct RunOptions {
   double equilibriumTolerance = kDefaultEquilibriumTolerance;  // percentage points
   bool quiet = false;
   std::vector<std::string> plotFormats;  // --plot png,svg,pdf
+  bool force = false;                    // write into a folder that holds files korvel did not write
+  std::string commandLine;               // the whole command, for the output folder's lock
   // The case's inputs as options; optionSettings turns them into settings.
   std::optional<std::string> projectile;  // element symbol or atomic number
   std::optional<std::string> target;      // element, formula or material
@@ -36,7 +38,15 @@ struct RunOptions {
 };
 
 // Declares the options on the `run` subcommand; after parsing, `options` holds what was given.
+// An empty value and a number that is not finite (nan, inf, beyond a float) are usage errors
+// that name the option.
 void addRunOptions(CLI::App& run, RunOptions& options);
+
+// Refuses an empty value of every option of `app` that takes one.
+void refuseEmptyValues(CLI::App& app);
+
+// A number option's check: a finite number that a float holds.
+const CLI::Validator& finiteNumber();
 
 // The case settings that the parsed options give, each named by its option. Invalid input for
 // a scale that is not "ENTRY NAME=FACTOR" with a known entry, for a number that is not finite,

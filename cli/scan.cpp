@@ -215,14 +215,15 @@ Outcome<ScanPlan> scanPlan(const ScanOptions& options, const CaseSettings& base)
   return plan;
 }
 
-// The scan's folder made, locked and cleared of an earlier scan's files.
-Outcome<std::unique_ptr<FolderLock>> prepareScanFolder(const std::filesystem::path& folder) {
+// The scan's folder made, locked for `command` and cleared of an earlier scan's files.
+Outcome<std::unique_ptr<FolderLock>> prepareScanFolder(const std::filesystem::path& folder,
+                                                       const std::string& command) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (!std::filesystem::is_directory(folder, error)) {
     return Problem{ProblemKind::kFileProblem, "cannot make the output folder " + folder.string()};
   }
-  Outcome<std::unique_ptr<FolderLock>> lock = FolderLock::take(folder, "korvel scan");
+  Outcome<std::unique_ptr<FolderLock>> lock = FolderLock::take(folder, command);
   if (std::holds_alternative<Problem>(lock)) return lock;
   if (std::optional<Problem> problem = removeEarlierScan(folder)) return *problem;
   return lock;
@@ -255,7 +256,7 @@ int scanCommand(const ScanOptions& options, std::ostream& out, std::ostream& err
 
   std::filesystem::path folder = options.run.outputFolder;
   if (folder.empty()) folder = defaultOutputFolder(options.run.casePath).string() + "-scan";
-  Outcome<std::unique_ptr<FolderLock>> lock = prepareScanFolder(folder);
+  Outcome<std::unique_ptr<FolderLock>> lock = prepareScanFolder(folder, options.run.commandLine);
   if (const Problem* problem = std::get_if<Problem>(&lock)) return refuse(err, *problem);
   ScanFiles files;
   if (std::optional<Problem> problem = files.open(folder, plan)) return refuse(err, *problem);

@@ -16,23 +16,17 @@
 namespace {
 
 constexpr const char* kScanFiles[2] = {kScanTable, kScanJson};
-constexpr const char* kScanLock = ".korvel-lock";
 
 Problem fileProblem(const std::filesystem::path& path, const std::string& what) {
   return {ProblemKind::kFileProblem, path.string() + ": " + what};
 }
 
-// Removes the run files in a point folder of an earlier scan, and the folder when that leaves it
-// empty (a file the user put there keeps it).
+// Removes the run files in a point folder of an earlier scan, as a run clears its folder, and the
+// folder when that leaves it empty (a file the user put there keeps it).
 std::optional<Problem> removePointFolder(const std::filesystem::path& folder) {
   std::error_code error;
   if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, error))) return std::nullopt;
-  for (const std::string& name : runOutputFiles()) {
-    std::filesystem::remove(folder / name, error);
-    if (error) {
-      return fileProblem(folder / name, "a file of an earlier scan cannot be removed (" + error.message() + ")");
-    }
-  }
+  if (std::optional<Problem> problem = prepareOutputFolder(folder)) return problem;
   std::filesystem::remove(folder, error);  // fails, as it should, when something else is left
   return std::nullopt;
 }
@@ -45,7 +39,7 @@ bool processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno ==
 }  // namespace
 
 Outcome<std::unique_ptr<FolderLock>> FolderLock::take(const std::filesystem::path& folder, const std::string& command) {
-  const std::filesystem::path file = folder / kScanLock;
+  const std::filesystem::path file = folder / kLockFile;
   // Twice at most: a lock whose process has ended (a scan that was stopped) is taken over.
   for (int attempt = 0; attempt < 2; ++attempt) {
     const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);

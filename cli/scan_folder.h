@@ -12,11 +12,12 @@
 #include "case/problem.h"
 #include "analysis/scan_table.h"
 
-// The lock of a folder (.korvel-lock, the name of the lock of korvel's output folders), made with
-// O_CREAT|O_EXCL and holding the owner's process id and command; removed when the lock is dropped.
+// The lock of a folder (kLockFile, the lock a run takes in its folder, so that a scan, a merge and
+// a run into one folder exclude each other), made with O_CREAT|O_EXCL and holding the owner's
+// process id and command line; removed when the lock is dropped.
 class FolderLock {
  public:
-  // The lock of the existing `folder` for `command` ("korvel scan"); a file problem when a running
+  // The lock of the existing `folder` for `command` (its command line); a file problem when a running
   // process holds it (naming that process and its command) or it cannot be made. A lock whose
   // process has ended is taken over.
   static Outcome<std::unique_ptr<FolderLock>> take(const std::filesystem::path& folder, const std::string& command);

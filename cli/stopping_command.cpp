@@ -29,7 +29,8 @@ Outcome<std::vector<double>> energiesOf(const std::string& text) {
 Outcome<StoppingQuery> queryOf(const StoppingCommandOptions& options) {
   StoppingQuery query;
   query.projectile = options.projectile;
-  query.target = {{options.target, 1.0}};
+  query.target = options.target;
+  query.keys = {"--projectile", "--target", "--energy", "--projectile-mass", "--thickness"};
   query.projectileMass = options.projectileMass;
   query.thickness = options.thickness;
   const std::optional<EffectiveCharge> charge = effectiveChargeNamed(options.charge);
@@ -54,7 +55,7 @@ std::string afterText(const StoppingAtEnergy& row) {
 
 std::string headline(const StoppingAnswers& answers) {
   return std::string(answers.projectile->symbol) + " (" + fixedText(answers.projectileMass, 3) + " u) in " +
-         answers.target.front()->name + ", charge in the Bethe branch: " + effectiveChargeName(answers.charge) + "\n";
+         answers.targetName + ", charge in the Bethe branch: " + effectiveChargeName(answers.charge) + "\n";
 }
 
 // The text padded to the width in characters (UTF-8: the bytes that start one).
@@ -115,7 +116,9 @@ std::string csvText(const StoppingAnswers& answers) {
 
 void addStoppingOptions(CLI::App& stopping, StoppingCommandOptions& options) {
   stopping.add_option("--projectile", options.projectile, "Projectile element")->required()->type_name("ELEMENT|Z");
-  stopping.add_option("--target", options.target, "Target element")->required()->type_name("ELEMENT|Z");
+  stopping.add_option("--target", options.target, "Target: element, formula or material (korvel materials)")
+      ->required()
+      ->type_name("ELEMENT|Z|FORMULA|MATERIAL");
   stopping.add_option("--energy", options.energies, "Energy in MeV/u, a list 5,10,20 or a range 1:100:1")
       ->required()
       ->type_name("E|LIST|START:STOP:STEP");

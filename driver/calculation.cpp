@@ -173,59 +173,95 @@ std::optional<int32_t> integrateInterval(Run& run, float& T, float X) {
   return run.IWORK[2];
 }
 
-// Clamps the populations, derives the mean values and fractions, and reports the step.
-bool recordStep(Run& run, float T, float Xu, int32_t steps) {
-  for (float& y : run.Y) y = std::max(y, 0.0f);
-  MeanPopulations& mean = run.physics.collision.mean;
-  computeMeanPopulations(run.Y, mean);
-  run.Qmean = meanCharge(run.inputs.projectileZ, mean);
-  computeChargeFractions(run.Y, run.inputs.projectileZ, run.physics.rates.omegaK, run.fractions);
+// Clamps the populations at 0 and derives their mean values and the mean charge.
+void settle(PopulationVector& Y, float ZP, MeanPopulations& mean, float& Qmean) {
+  for (float& y : Y) y = std::max(y, 0.0f);
+  computeMeanPopulations(Y, mean);
+  Qmean = meanCharge(ZP, mean);
+}
+
+// The fractions of the populations Y at an output thickness, reported with their mean values,
+// the mean charge and the integrator steps since the last output thickness.
+bool recordStep(Run& run, float T, float Xu, int32_t steps, const PopulationVector& Y, const MeanPopulations& mean,
+                float Qmean) {
+  computeChargeFractions(Y, run.inputs.projectileZ, run.physics.rates.omegaK, run.fractions);
   const float energy = T - Xu > 0.0f ? energyAt(run.E, run.stopping, T, Xu) : run.E;
-  if (!run.observer.step({T, energy, run.Y, run.fractions, mean, run.Qmean, steps})) {
+  if (!run.observer.step({T, energy, Y, run.fractions, mean, Qmean, steps})) {
     return fail(run, CalculationStatus::OutputFailed, "the results could not be written");
   }
   return true;
 }
 
+// Ends the calculation at a thickness step that does not advance the thickness X.
+bool stalled(Run& run, float X) {
+  return unlessRefused(run, CalculationStatus::ThicknessStalled, [&] {
+    run.console.writeFree({" the thickness step does not advance the thickness beyond", X,
+                           " (µg/cm²), end of calculation"});
+    return false;
+  });
+}
+
 // The thickness loop, up to the maximum thickness; X is the last output thickness and Xu the
-// thickness of the last refresh.
+// thickness of the last refresh. Each pass integrates to Xi, the next output thickness or, on
+// the standard ladder, the ladder's next rung R when that comes first. The populations are
+// settled (clamped, their mean values bound into the rate equations) and a refresh considered
+// at every output thickness of the classic run, or at every rung of the standard ladder only,
+// so that output thicknesses between the rungs leave the course of the calculation as it was.
 bool runThicknessLoop(Run& run, float& X, float& Xu) {
   const CalculationInputs& in = run.inputs;
-  // A layer after another goes on along the ladder of one target from its entrance.
+  const bool ladder = in.onStandardLadder;
+  MeanPopulations& mean = run.physics.collision.mean;
+  // A layer after another goes on along the ladders of one target from its entrance.
   const float entrance = in.entrance ? in.entrance->thickness : 0.0f;
   const float end = entrance + in.maxThickness;
   float T = entrance;
   X = in.entrance ? std::min(ladderThicknessAfter(entrance, in.minStep, in.maxStep), end) : in.minStep;
   Xu = entrance;
+  float R = std::min(in.entrance ? ladderThicknessAfter(entrance, kStandardMinStep, kStandardMaxStep) : kStandardMinStep,
+                     end);
+  int32_t steps = 0;
   for (;;) {
-    // The energy used over the coming interval is the one reached at its end thickness X.
-    if (refreshDue(X, Xu, run.Qu, run.Qmean, run.stopping)) {
+    const float Xi = ladder ? std::min(X, R) : X;
+    const bool settles = !ladder || Xi == R;
+    // The energy used over the coming interval is the one reached at its end thickness Xi.
+    if (settles && refreshDue(Xi, Xu, run.Qu, run.Qmean, run.stopping)) {
       run.refreshMean = run.physics.collision.mean;
       if (!unlessRefused(run, CalculationStatus::IonsStopped,
-                         [&] { return updateEnergy(run.E, in, run.stopping, X - Xu, run.physics, run.reports); })) {
+                         [&] { return updateEnergy(run.E, in, run.stopping, Xi - Xu, run.physics, run.reports); })) {
         return false;
       }
       if (run.messages.fatal()) return fail(run, CalculationStatus::NumericalFatal, "fatal numerical message");
-      Xu = X;
+      Xu = Xi;
       run.Qu = run.Qmean;
-      if (!run.observer.crossSections({false, X, run.E, run.Qmean, run.physics.crossSections})) {
+      if (!run.observer.crossSections({false, Xi, run.E, run.Qmean, run.physics.crossSections})) {
         return fail(run, CalculationStatus::OutputFailed, "the results could not be written");
       }
     }
-    const std::optional<int32_t> steps = integrateInterval(run, T, X);
-    if (!steps) return false;
-    if (!recordStep(run, T, Xu, *steps)) return false;
+    const std::optional<int32_t> taken = integrateInterval(run, T, Xi);
+    if (!taken) return false;
+    steps += *taken;
+    if (settles) settle(run.Y, in.projectileZ, mean, run.Qmean);
+    if (ladder && Xi == R) R = nextThickness(R, kStandardMinStep, kStandardMaxStep, end);
+    if (Xi < X) {
+      T = Xi;
+      continue;
+    }
+    if (settles) {
+      if (!recordStep(run, T, Xu, steps, run.Y, mean, run.Qmean)) return false;
+    } else {
+      // Reported as settled, while the calculation goes on from the populations as they are.
+      PopulationVector Y = run.Y;
+      MeanPopulations reported;
+      float Qmean = 0.0f;
+      settle(Y, in.projectileZ, reported, Qmean);
+      if (!recordStep(run, T, Xu, steps, Y, reported, Qmean)) return false;
+    }
+    steps = 0;
     T = X;
     if (X >= end) return true;
     const float next = nextThickness(X, in.minStep, in.maxStep, end);
     // A step below the float spacing of X would repeat X forever.
-    if (!(next > X)) {
-      return unlessRefused(run, CalculationStatus::ThicknessStalled, [&] {
-        run.console.writeFree({" the thickness step does not advance the thickness beyond", X,
-                               " (µg/cm²), end of calculation"});
-        return false;
-      });
-    }
+    if (!(next > X)) return stalled(run, X);
     X = next;
   }
 }

@@ -1,5 +1,6 @@
 #include "driver/stopping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -67,7 +68,9 @@ void writeStoppingPowerRefusal(float stp, Console& console) {
 }  // namespace
 
 float refreshInterval(float AP, float E, float stp) {
-  const float r = std::log10(AP * E / stp);
+  // AP·E/stp beyond the float range gives an infinite logarithm, which no integer holds; ±40
+  // keeps every float's power of ten and the cast defined.
+  const float r = std::clamp(std::log10(AP * E / stp), -40.0f, 40.0f);
   float P = powerOfTen(static_cast<int32_t>(r));
   if (r < 0.0f) P = P / 10.0f;
   const float m = AP * E / (stp * P);

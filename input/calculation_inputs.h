@@ -56,6 +56,11 @@ struct CalculationInputs {
   // Where the ions enter this layer from the one before; none: the entrance of the target, the
   // ions in their incident charge state and ground configuration.
   std::optional<LayerEntrance> entrance;
+  // Integrate over the rungs of the standard ladder (steps of kStandardMinStep to
+  // kStandardMaxStep) as well as to the output thicknesses, and refresh the cross sections on
+  // those rungs only, so that the answer does not depend on the output spacing. The classic
+  // program integrates from one output thickness to the next and refreshes at each.
+  bool onStandardLadder = false;
 };
 
 // The inputs of a parameter-file record and the user factors of the review's set: the maximum

@@ -13,6 +13,10 @@ float nextThickness(float X, float minStep, float maxStep, float tmax);
 // ladder of a target goes on after a layer boundary at X.
 float ladderThicknessAfter(float X, float minStep, float maxStep);
 
+// The steps of the standard ladder: those of the shipped parameter file (µg/cm²).
+inline constexpr float kStandardMinStep = 1.0f;
+inline constexpr float kStandardMaxStep = 1000.0f;
+
 // The most output thicknesses a run may have.
 inline constexpr int32_t kMostOutputThicknesses = 1000000;
 

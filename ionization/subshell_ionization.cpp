@@ -123,8 +123,12 @@ struct DensityValue {
   bool held;
 };
 
+// The regions of K with their own form of Φ.
+enum class Region { DeepBound, Bound, Threshold, Open };
+
 // Φ and R by the value of K, with what does not depend on Q evaluated once; below K = 0 the
-// analytic continuation into the bound-like region. phi takes Q and Q − K + 1/n².
+// analytic continuation into the bound-like region. phi takes Q and Q − K + 1/n², phiIn the
+// region as well, known to the caller.
 template <typename Real>
 class Continuum {
  public:
@@ -155,24 +159,38 @@ class Continuum {
     }
   }
 
+  template <Region kRegion>
+  Real phiIn(Real Q, Real shifted) const {
+    if constexpr (kRegion == Region::DeepBound) {
+      return std::pow((minus2_ + Q) / (plus2_ + Q), exponent_);
+    } else if constexpr (kRegion == Region::Bound) {
+      return std::exp(exponent_ / (plus2_ + Q));
+    } else if constexpr (kRegion == Region::Threshold) {
+      return std::exp(exponent_ / shifted);
+    } else {
+      return std::exp(exponent_ * std::atan2(twoKOverN_, shifted));
+    }
+  }
+
   Real phi(Real Q, Real shifted) const {
     switch (region_) {
       case Region::DeepBound:
-        return std::pow((minus2_ + Q) / (plus2_ + Q), exponent_);
+        return phiIn<Region::DeepBound>(Q, shifted);
       case Region::Bound:
-        return std::exp(exponent_ / (plus2_ + Q));
+        return phiIn<Region::Bound>(Q, shifted);
       case Region::Threshold:
-        return std::exp(exponent_ / shifted);
+        return phiIn<Region::Threshold>(Q, shifted);
       case Region::Open:
         break;
     }
-    return std::exp(exponent_ * std::atan2(twoKOverN_, shifted));
+    return phiIn<Region::Open>(Q, shifted);
   }
+
+  Region region() const { return region_; }
 
   Real R = Real(1);
 
  private:
-  enum class Region { DeepBound, Bound, Threshold, Open };
   Region region_;
   Real minus2_ = Real(0), plus2_ = Real(0), exponent_ = Real(0), twoKOverN_ = Real(0);
 };
@@ -210,46 +228,93 @@ class Density {
     }
   }
 
-  DensityValue<Real> at(Real Q) const {
+  // The density of the group kind kKind (3s,p and 3d alike) in the region of K, kRegion;
+  // both are the record's own (dispatch). It is valueWith(Q, phiIn(Q)): Φ, the one factor
+  // that calls the mathematical library, apart, so that a caller can take Φ at many points
+  // before the rest of their arithmetic.
+  template <ElectronGroup kKind, Region kRegion>
+  DensityValue<Real> atIn(Real Q) const {
+    return valueWith<kKind>(Q, phiIn<kRegion>(Q));
+  }
+
+  template <Region kRegion>
+  Real phiIn(Real Q) const {
+    return continuum_.template phiIn<kRegion>(Q, Q - K_ + inverseN2_);
+  }
+
+  template <ElectronGroup kKind>
+  DensityValue<Real> valueWith(Real Q, Real phi) const {
     const Real G = screening(A_, B_, ZT_, Q);
     const Real shifted = Q - K_ + inverseN2_;
     const Real delta = shifted * shifted + fourKOverN2_;
-    const Real phi = continuum_.phi(Q, shifted);
     const Real R = continuum_.R;
 
     const Real delta2 = delta * delta;
-    if (kind_ == kGroup1s) {
+    if constexpr (kKind == kGroup1s) {
       const Real denominator = R * (delta2 * delta) * Q;
       const Real value = Real(128) * (Q + oneThirdKPlusOne_) * phi * G / denominator;
-      return {value, std::isfinite(value) && std::isfinite(denominator)};
-    }
-    const Real delta5 = delta2 * delta2 * delta;
-    PolynomialValue<Real> P;
-    Real denominator;
-    Real value;
-    switch (kind_) {
-      case kGroup2s:
+      // Both tests taken (& rather than &&): no branch, so that a loop over points vectorises.
+      return {value, (std::isfinite(value) & std::isfinite(denominator)) != 0};
+    } else {
+      const Real delta5 = delta2 * delta2 * delta;
+      PolynomialValue<Real> P;
+      Real denominator;
+      Real value;
+      if constexpr (kKind == kGroup2s) {
         P = polynomial2s(coefficients_, Q);
         denominator = R * delta5 * Q;
         value = Real(16) * P.value * phi * G / denominator;
-        break;
-      case kGroup2p:
+      } else if constexpr (kKind == kGroup2p) {
         P = polynomial2p(coefficients_, Q);
         denominator = RFactor_ * delta5 * Q;
         value = Real(16) * P.value * phi * G / denominator;
-        break;
-      default:
+      } else {
         P = polynomial3(coefficients_, Q);
         denominator = RFactor_ * delta5 * Q;
         value = Real(128) / Real(27) * P.value * phi * G / denominator;
-        break;
+      }
+      const bool digitsKept =
+          std::numeric_limits<Real>::epsilon() * P.magnitude <= Real(0.01) * std::fabs(P.value);
+      return {value, (std::isfinite(value) & std::isfinite(denominator) & digitsKept) != 0};
     }
-    const bool digitsKept =
-        std::numeric_limits<Real>::epsilon() * P.magnitude <= Real(0.01) * std::fabs(P.value);
-    return {value, std::isfinite(value) && std::isfinite(denominator) && digitsKept};
+  }
+
+  DensityValue<Real> at(Real Q) const {
+    return dispatch([&]<ElectronGroup kKind, Region kRegion>() { return atIn<kKind, kRegion>(Q); });
+  }
+
+  // visit.template operator()<kind, region>() with the record's density form (3d as 3s,p)
+  // and region of K as constants.
+  template <typename Visit>
+  auto dispatch(Visit visit) const {
+    switch (kind_) {
+      case kGroup1s:
+        return inRegion<kGroup1s>(visit);
+      case kGroup2s:
+        return inRegion<kGroup2s>(visit);
+      case kGroup2p:
+        return inRegion<kGroup2p>(visit);
+      default:
+        return inRegion<kGroup3sp>(visit);
+    }
   }
 
  private:
+  template <ElectronGroup kKind, typename Visit>
+  auto inRegion(Visit visit) const {
+    switch (continuum_.region()) {
+      case Region::DeepBound:
+        return visit.template operator()<kKind, Region::DeepBound>();
+      case Region::Bound:
+        return visit.template operator()<kKind, Region::Bound>();
+      case Region::Threshold:
+        return visit.template operator()<kKind, Region::Threshold>();
+      case Region::Open:
+        break;
+    }
+    return visit.template operator()<kKind, Region::Open>();
+  }
+
   ElectronGroup kind_;
   Real A_, B_, ZT_;
   Real n2_;
@@ -271,29 +336,63 @@ class DensityAtEnergy {
 
   float operator()(float Q) {
     const DensityValue<float> single = single_.at(Q);
-    if (single.held) return single.value;
+    return single.held ? single.value : inDouble(Q);
+  }
+
+  // operator() with the density's form and region (Density::dispatch) as constants.
+  template <ElectronGroup kKind, Region kRegion>
+  float in(float Q) {
+    const DensityValue<float> single = single_.template atIn<kKind, kRegion>(Q);
+    return single.held ? single.value : inDouble(Q);
+  }
+
+  // operator() at the points Q[0 .. count-1] (count at most kMomentumPoints), into D, with the
+  // density's form and region (Density::dispatch) as constants: first Φ at every point, then
+  // the rest of the arithmetic, which calls nothing and is vectorised (each point gets its own
+  // operations in their order, none fused), then the points that float does not hold.
+  template <ElectronGroup kKind, Region kRegion>
+  void at(const float* Q, int32_t count, float* D) {
+    std::array<float, kMomentumPoints> phi;
+    std::array<int32_t, kMomentumPoints> held;
+    for (int32_t i = 0; i < count; ++i) phi[i] = single_.template phiIn<kRegion>(Q[i]);
+    for (int32_t i = 0; i < count; ++i) {
+      const DensityValue<float> single = single_.template valueWith<kKind>(Q[i], phi[i]);
+      D[i] = single.value;
+      held[i] = single.held ? 1 : 0;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      if (held[i] == 0) D[i] = inDouble(Q[i]);
+    }
+  }
+
+  const Density<float>& single() const { return single_; }
+
+ private:
+  float inDouble(float Q) {
     if (!double_) double_.emplace(group_, static_cast<double>(W_));
     return static_cast<float>(double_->at(static_cast<double>(Q)).value);
   }
 
- private:
   const IonizationGroup& group_;
   float W_;
   Density<float> single_;
   std::optional<Density<double>> double_;
 };
 
-// momentumRange with the density at Qmin, F0, already known.
+// momentumRange with the density at Qmin, F0, already known; the density's form and region
+// are chosen once.
 float momentumRangeFrom(DensityAtEnergy& density, float Qmin, float F0) {
   // Without a positive F0 the ratio means nothing: the range stays Qmin.
   float range = Qmin;
   if (F0 > 0.0f) {
-    // The percentage rounds to 1 or more exactly when it is at least 0.5.
-    float percent;
-    do {
-      range = 2.0f * range;
-      percent = 100.0f * density(range) / F0;
-    } while (percent >= 0.5f);
+    density.single().dispatch([&]<ElectronGroup kKind, Region kRegion>() {
+      // The percentage rounds to 1 or more exactly when it is at least 0.5.
+      float percent;
+      do {
+        range = 2.0f * range;
+        percent = 100.0f * density.in<kKind, kRegion>(range) / F0;
+      } while (percent >= 0.5f);
+    });
   }
   return range;
 }
@@ -327,12 +426,18 @@ float momentumIntegral(const IonizationGroup& group, float W) {
   const float F0 = density(Qmin);
   const float h = momentumRangeFrom(density, Qmin, F0) / 1000.0f;
   std::array<float, kMomentumPoints> X;
+  std::array<float, kMomentumPoints> Q;
   std::array<float, kMomentumPoints> Y;
   for (int32_t i = 0; i < kMomentumPoints; ++i) {
     X[i] = electronEnergyGrid[i] * h;
-    // The first point is Qmin itself (X = 0 unless h is not finite), where F0 was taken.
-    Y[i] = (i == 0 && X[i] == 0.0f) ? F0 : density(Qmin + X[i]);
+    Q[i] = Qmin + X[i];
   }
+  // The first point is Qmin itself (X = 0 unless h is not finite), where F0 was taken.
+  Y[0] = X[0] == 0.0f ? F0 : density(Q[0]);
+  // The other points with the density's form and region chosen once.
+  density.single().dispatch([&]<ElectronGroup kKind, Region kRegion>() {
+    density.at<kKind, kRegion>(Q.data() + 1, kMomentumPoints - 1, Y.data() + 1);
+  });
   return trapezoid(Y.data(), X.data(), kMomentumPoints);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 // The rate equations are linear in Y with coefficients that depend only on the rate constants
 // and the mean populations, both fixed between two bindings. The binding therefore evaluates
@@ -57,33 +58,85 @@ float configurationLoss(int32_t q, int32_t s, int32_t p, const RateConstants& r,
          toFloat(s * (6 - p) + p * (2 - s)) * r.exc2s2p + toFloat(2 - q) * auger;
 }
 
-// Appends the inflows into (q, s, p) from every source configuration that exists, in the order
-// of the transition table; each coefficient is the matching loss term of the source.
+// The source configurations of the inflows into (q, s, p), in the order of the transition
+// table, as offsets of (n1s, n2s, n2p).
+struct InflowOffset {
+  int32_t dq, ds, dp;
+};
+constexpr std::array<InflowOffset, kMaxInflows> kInflowOffsets = {{{0, 0, -1},
+                                                                   {1, 0, -1},
+                                                                   {0, 1, -1},
+                                                                   {0, -1, 0},
+                                                                   {1, -1, 0},
+                                                                   {0, -1, 1},
+                                                                   {-1, 0, 0},
+                                                                   {-1, 0, 1},
+                                                                   {-1, 1, 0},
+                                                                   {0, 0, 1},
+                                                                   {0, 1, 0},
+                                                                   {1, 0, 0},
+                                                                   {-1, 0, 2},
+                                                                   {-1, 1, 1},
+                                                                   {-1, 2, 0},
+                                                                   {-1, 0, 1},
+                                                                   {-1, 1, 0}}};
+
+// Whether inflow n of the table into (q, s, p) has a source configuration.
+constexpr bool inflowExists(int32_t q, int32_t s, int32_t p, int32_t n) {
+  const InflowOffset o = kInflowOffsets[static_cast<size_t>(n)];
+  return q + o.dq >= 0 && q + o.dq <= 2 && s + o.ds >= 0 && s + o.ds <= 2 && p + o.dp >= 0 && p + o.dp <= 6;
+}
+
+// The inflows of every configuration: those into element k are entries first[k] ..
+// first[k + 1] - 1, in table order; source holds the element of the source configuration.
+struct InflowTable {
+  std::array<int32_t, kConfigurations + 1> first{};
+  std::array<int32_t, kConfigurations * kMaxInflows> source{};
+};
+
+constexpr InflowTable makeInflowTable() {
+  InflowTable table;
+  int32_t next = 0;
+  for (int32_t k = 0; k < kConfigurations; ++k) {
+    const int32_t q = k % 3, s = k / 3 % 3, p = k / 9;
+    table.first[static_cast<size_t>(k)] = next;
+    for (int32_t n = 0; n < kMaxInflows; ++n) {
+      if (!inflowExists(q, s, p, n)) continue;
+      const InflowOffset o = kInflowOffsets[static_cast<size_t>(n)];
+      table.source[static_cast<size_t>(next++)] = (q + o.dq) + 3 * (s + o.ds) + 9 * (p + o.dp);
+    }
+  }
+  table.first[kConfigurations] = next;
+  return table;
+}
+constexpr InflowTable kInflows = makeInflowTable();
+
+// The coefficients of the inflows into (q, s, p) that have a source, in table order, from
+// element `first` on; each coefficient is the matching loss term of the source.
 void bindInflows(int32_t q, int32_t s, int32_t p, const RateConstants& r, float y3,
-                 const MeanFieldRates& m, int32_t& next, RateEquations& bound) {
-  const auto add = [&](int32_t sq, int32_t ss, int32_t sp, float coefficient) {
-    if (sq < 0 || sq > 2 || ss < 0 || ss > 2 || sp < 0 || sp > 6) return;
-    bound.source[next] = sq + 3 * ss + 9 * sp;
-    bound.coefficient[next] = coefficient;
-    ++next;
-  };
-  add(q, s, p - 1, toFloat(7 - p) * m.g2p);
-  add(q + 1, s, p - 1, toFloat((7 - p) * (q + 1)) * r.exc1s2p);
-  add(q, s + 1, p - 1, toFloat((7 - p) * (s + 1)) * r.exc2s2p);
-  add(q, s - 1, p, toFloat(3 - s) * m.g2s);
-  add(q + 1, s - 1, p, toFloat((3 - s) * (q + 1)) * r.exc1s2s);
-  add(q, s - 1, p + 1, toFloat((3 - s) * (p + 1)) * r.exc2s2p);
-  add(q - 1, s, p, toFloat(3 - q) * m.g1s);
-  add(q - 1, s, p + 1, toFloat((3 - q) * (p + 1)) * (r.rad2p1s + r.exc1s2p));
-  add(q - 1, s + 1, p, toFloat((3 - q) * (s + 1)) * r.exc1s2s);
-  add(q, s, p + 1, toFloat(p + 1) * m.l2p);
-  add(q, s + 1, p, toFloat(s + 1) * m.l2s);
-  add(q + 1, s, p, toFloat(q + 1) * m.l1s);
-  add(q - 1, s, p + 2, toFloat((3 - q) * (p + 2) * (p + 1)) * r.augKLL);
-  add(q - 1, s + 1, p + 1, toFloat(2 * (3 - q) * (p + 1) * (s + 1)) * r.augKLL);
-  add(q - 1, s + 2, p, toFloat(2 * (3 - q)) * r.augKLL);
-  add(q - 1, s, p + 1, toFloat((3 - q) * (p + 1)) * y3 * r.augKLM);
-  add(q - 1, s + 1, p, toFloat((3 - q) * (s + 1)) * y3 * r.augKLM);
+                 const MeanFieldRates& m, int32_t first, RateEquations& bound) {
+  const std::array<float, kMaxInflows> coefficients = {
+      toFloat(7 - p) * m.g2p,
+      toFloat((7 - p) * (q + 1)) * r.exc1s2p,
+      toFloat((7 - p) * (s + 1)) * r.exc2s2p,
+      toFloat(3 - s) * m.g2s,
+      toFloat((3 - s) * (q + 1)) * r.exc1s2s,
+      toFloat((3 - s) * (p + 1)) * r.exc2s2p,
+      toFloat(3 - q) * m.g1s,
+      toFloat((3 - q) * (p + 1)) * (r.rad2p1s + r.exc1s2p),
+      toFloat((3 - q) * (s + 1)) * r.exc1s2s,
+      toFloat(p + 1) * m.l2p,
+      toFloat(s + 1) * m.l2s,
+      toFloat(q + 1) * m.l1s,
+      toFloat((3 - q) * (p + 2) * (p + 1)) * r.augKLL,
+      toFloat(2 * (3 - q) * (p + 1) * (s + 1)) * r.augKLL,
+      toFloat(2 * (3 - q)) * r.augKLL,
+      toFloat((3 - q) * (p + 1)) * y3 * r.augKLM,
+      toFloat((3 - q) * (s + 1)) * y3 * r.augKLM};
+  int32_t next = first;
+  for (int32_t n = 0; n < kMaxInflows; ++n) {
+    if (inflowExists(q, s, p, n)) bound.coefficient[static_cast<size_t>(next++)] = coefficients[static_cast<size_t>(n)];
+  }
 }
 
 // One n = 3 distribution of capacity C starting at element first.
@@ -124,28 +177,50 @@ void shell3Reads(int32_t first, int32_t C, int32_t j, Visit visit) {
   for (int32_t i = std::max(j - 1, 0); i <= std::min(j + 2, C); ++i) visit(first + i);
 }
 
-// dY of configuration element k: its loss, then its inflows in table order.
-float configurationRate(const RateEquations& bound, int32_t k, const float* Y) {
+// dY of configuration element k: its loss, then its inflows in table order, unrolled over the
+// table's sources (n is the index sequence of the inflows).
+template <int32_t k, size_t... n>
+float configurationRate(const RateEquations& bound, const float* Y, std::index_sequence<n...>) {
+  constexpr int32_t first = kInflows.first[k];
   float rate = bound.minusLoss[k] * Y[k];
-  for (int32_t n = bound.firstInflow[k]; n < bound.firstInflow[k + 1]; ++n)
-    rate += Y[bound.source[n]] * bound.coefficient[n];
+  ((rate += Y[kInflows.source[first + n]] * bound.coefficient[first + n]), ...);
   return rate;
 }
 
 // The derivative of element e, as rateRhs computes it.
-float elementRate(const RateEquations& bound, int32_t e, const float* Y) {
-  if (e < kConfigurations) return configurationRate(bound, e, Y);
-  if (e < k3p) return shell3Rate<kCapacity3s>(bound, k3s, e - k3s, Y);
-  if (e < k3d) return shell3Rate<kCapacity3p>(bound, k3p, e - k3p, Y);
-  return shell3Rate<kCapacity3d>(bound, k3d, e - k3d, Y);
+template <int32_t e>
+float elementRate(const RateEquations& bound, const float* Y) {
+  if constexpr (e < kConfigurations) {
+    return configurationRate<e>(bound, Y, std::make_index_sequence<kInflows.first[e + 1] - kInflows.first[e]>{});
+  } else if constexpr (e < k3p) {
+    return shell3Rate<kCapacity3s>(bound, k3s, e - k3s, Y);
+  } else if constexpr (e < k3d) {
+    return shell3Rate<kCapacity3p>(bound, k3p, e - k3p, Y);
+  } else {
+    return shell3Rate<kCapacity3d>(bound, k3d, e - k3d, Y);
+  }
 }
+
+// Every element's derivative, in element order.
+template <size_t... e>
+void allElementRates(const RateEquations& bound, const float* Y, float* YDOT, std::index_sequence<e...>) {
+  ((YDOT[e] = elementRate<e>(bound, Y)), ...);
+}
+
+// elementRate of each element, indexed by element.
+using ElementRate = float (*)(const RateEquations&, const float*);
+template <size_t... e>
+constexpr std::array<ElementRate, kEquations> elementRateTable(std::index_sequence<e...>) {
+  return {&elementRate<e>...};
+}
+constexpr std::array<ElementRate, kEquations> kElementRates = elementRateTable(std::make_index_sequence<kEquations>{});
 
 // Calls visit(element) for every element the derivative of element e reads (possibly twice).
 template <typename Visit>
-void elementReads(const RateEquations& bound, int32_t e, Visit visit) {
+void elementReads(int32_t e, Visit visit) {
   if (e < kConfigurations) {
     visit(e);
-    for (int32_t n = bound.firstInflow[e]; n < bound.firstInflow[e + 1]; ++n) visit(bound.source[n]);
+    for (int32_t n = kInflows.first[e]; n < kInflows.first[e + 1]; ++n) visit(kInflows.source[n]);
     return;
   }
   if (e < k3p) return shell3Reads(k3s, kCapacity3s, e - k3s, visit);
@@ -163,7 +238,7 @@ void bindReaders(RateEquations& bound) {
   auto forEachRead = [&](auto listed) {
     lastRow.fill(-1);
     for (int32_t e = 0; e < kEquations; ++e) {
-      elementReads(bound, e, [&](int32_t read) {
+      elementReads(e, [&](int32_t read) {
         if (lastRow[read] == e) return;
         lastRow[read] = e;
         listed(e, read);
@@ -183,36 +258,29 @@ void bindReaders(RateEquations& bound) {
 
 void bindRateEquations(const RateConstants& rates, const MeanPopulations& mean, RateEquations& bound) {
   const MeanFieldRates m = meanFieldRates(rates, mean);
-  int32_t next = 0;
   for (int32_t p = 0; p <= 6; ++p)
     for (int32_t s = 0; s <= 2; ++s)
       for (int32_t q = 0; q <= 2; ++q) {
         const int32_t k = q + 3 * s + 9 * p;
         bound.minusLoss[k] = -configurationLoss(q, s, p, rates, mean.y3, m);
-        bound.firstInflow[k] = next;
-        bindInflows(q, s, p, rates, mean.y3, m, next, bound);
+        bindInflows(q, s, p, rates, mean.y3, m, kInflows.first[k], bound);
       }
-  bound.firstInflow[kConfigurations] = next;
 
   bindShell3(k3s, kCapacity3s, m.g3s, m.l3s, 2.0f * (mean.y3p + mean.y3d), bound);
   bindShell3(k3p, kCapacity3p, m.g3p, m.l3p, 2.0f * (mean.y3s + mean.y3d), bound);
   bindShell3(k3d, kCapacity3d, m.g3d, m.l3d, 2.0f * (mean.y3s + mean.y3p), bound);
   bound.F = m.F;
-  // The sources follow from the state space alone, the same at every binding, and so does
-  // the pattern of the reads: it is derived at the first binding of the record.
+  // The pattern of the reads follows from the state space alone, the same at every binding:
+  // it is derived at the first binding of the record.
   if (bound.readers.start[0] == 0) bindReaders(bound);
 }
 
 void rateRhs(int32_t& /*N*/, float& /*T*/, float* Y, float* YDOT, void* USERDATA) {
-  const RateEquations& bound = *static_cast<const RateEquations*>(USERDATA);
-  for (int32_t k = 0; k < kConfigurations; ++k) YDOT[k] = configurationRate(bound, k, Y);
-  for (int32_t j = 0; j <= kCapacity3s; ++j) YDOT[k3s + j] = shell3Rate<kCapacity3s>(bound, k3s, j, Y);
-  for (int32_t j = 0; j <= kCapacity3p; ++j) YDOT[k3p + j] = shell3Rate<kCapacity3p>(bound, k3p, j, Y);
-  for (int32_t j = 0; j <= kCapacity3d; ++j) YDOT[k3d + j] = shell3Rate<kCapacity3d>(bound, k3d, j, Y);
+  allElementRates(*static_cast<const RateEquations*>(USERDATA), Y, YDOT, std::make_index_sequence<kEquations>{});
 }
 
 void rateRhsRows(int32_t& /*N*/, float& /*T*/, float* Y, int32_t NROW, const int32_t* ROWS, float* YDOT,
                  void* USERDATA) {
   const RateEquations& bound = *static_cast<const RateEquations*>(USERDATA);
-  for (int32_t n = 0; n < NROW; ++n) YDOT[ROWS[n] - 1] = elementRate(bound, ROWS[n] - 1, Y);
+  for (int32_t n = 0; n < NROW; ++n) YDOT[ROWS[n] - 1] = kElementRates[static_cast<size_t>(ROWS[n] - 1)](bound, Y);
 }

@@ -28,14 +28,13 @@ struct RateReaders {
   std::array<int32_t, kEquations * (kMaxInflows + 1)> row{};
 };
 
-// Everything rateRhs reads: the coefficients of one integrated interval. Inflows of
-// configuration element k (position k + 1) are entries firstInflow[k] .. firstInflow[k + 1] - 1,
-// in the order of the transition table; source holds the element of the source configuration.
-// readers is the pattern of these reads (start[0] is 0 until the first binding).
+// Everything rateRhs reads: the coefficients of one integrated interval. The coefficients of
+// the inflows into configuration element k follow one another in the order of the transition
+// table, k ascending, one for each source configuration that exists (which sources exist
+// follows from the state space alone). readers is the pattern of the reads (start[0] is 0
+// until the first binding).
 struct RateEquations {
   std::array<float, kConfigurations> minusLoss{};  // −D(k)
-  std::array<int32_t, kConfigurations + 1> firstInflow{};
-  std::array<int32_t, kConfigurations * kMaxInflows> source{};
   std::array<float, kConfigurations * kMaxInflows> coefficient{};
   std::array<Shell3Coefficients, kEquations - kConfigurations> shell3{};  // element − 63
   float F = 0.0f;

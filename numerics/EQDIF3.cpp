@@ -244,7 +244,9 @@ void EQDIF3(int32_t& N, float& T, float* Y, OdeRhs F, int32_t& NSTATE, float& TO
 
   bool enterStepLoop = true;
   if (NSTATE == 1) {
-    // First call: parameters and counters are initialised and YH(:,1) = Y.
+    // First call: parameters and counters are initialised and YH(:,1) = Y. No matrix of
+    // this integration has been factored yet.
+    caller.saved.extents.known = false;
     iwork(IMXORD) = (MINT == 2) ? std::min(MXORD, 5) : std::min(MXORD, 12);
     iwork(IMXRDS) = MXORD;
     if (MINT == 1 || MINT == 2) {

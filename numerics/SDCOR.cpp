@@ -11,7 +11,8 @@
 void SDCOR(float* DFDY, float* EL, OdeMassMatrix FA, float& H, int32_t& IMPL, int32_t* IPVT,
            int32_t& MATDIM, int32_t& MITER, int32_t& ML, int32_t& MU, int32_t& N, int32_t& NDE, int32_t& NQ,
            float& T, OdeUserSolver USERS, float* Y, float* YH, float* YWT, bool& EVALFA, float* SAVE1,
-           float* SAVE2, float* A, float& D, int32_t& JSTATE, void* USERDATA) {
+           float* SAVE2, float* A, float& D, int32_t& JSTATE, void* USERDATA,
+           const FactorExtents* EXTENTS) {
   const float* YH2 = YH + N;  // the scaled first derivative, column 2 of YH
   auto a = [A, &MATDIM](int32_t I, int32_t J) -> float& { return A[(I - 1) + (J - 1) * MATDIM]; };
   // The matrix A of the implicit form, evaluated afresh unless the caller has just formed it.
@@ -53,7 +54,7 @@ void SDCOR(float* DFDY, float* EL, OdeMassMatrix FA, float& H, int32_t& IMPL, in
       if (!evaluateA(A)) return;
       for (int32_t I = 0; I < N; ++I) SAVE2[I] = H * SAVE2[I] - A[I] * (YH2[I] + SAVE1[I]);
     }
-    SGESL(DFDY, MATDIM, N, IPVT, SAVE2, 0);
+    SGESL(DFDY, MATDIM, N, IPVT, SAVE2, 0, EXTENTS);
     accumulate();
   } else if (MITER == 4 || MITER == 5) {
     if (IMPL == 0) {

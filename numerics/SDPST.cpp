@@ -124,7 +124,7 @@ void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJa
            float* SAVE2, float& T, OdeUserSolver USERS, float* Y, float* YH, float* YWT, float& UROUND,
            int32_t& NFE, int32_t& NJE, float* A, float* DFDY, float* FAC, bool& IER, int32_t* IPVT,
            float* SAVE1, int32_t& ISWFLG, float& BND, int32_t& JSTATE, void* USERDATA,
-           const OdeRhsStructure* FSTRUCT) {
+           const OdeRhsStructure* FSTRUCT, FactorExtents* EXTENTS) {
   auto dfdy = [DFDY, &MATDIM](int32_t I, int32_t J) -> float& { return DFDY[(I - 1) + (J - 1) * MATDIM]; };
   auto a = [A, &MATDIM](int32_t I, int32_t J) -> float& { return A[(I - 1) + (J - 1) * MATDIM]; };
   const int32_t LDYH = N;  // the leading dimension of YH, kept if a user function sets N to 0
@@ -205,7 +205,7 @@ void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJa
       }
       for (int32_t I = 1; I <= NDE; ++I) dfdy(I, I) = dfdy(I, I) + A[I - 1];
     }
-    SGEFA(DFDY, MATDIM, N, IPVT, INFO);
+    SGEFA(DFDY, MATDIM, N, IPVT, INFO, EXTENTS);
     if (INFO != 0) IER = true;
   } else if (MITER == 4 || MITER == 5) {
     const int32_t MW = ML + MU + 1;

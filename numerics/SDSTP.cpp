@@ -163,7 +163,7 @@ void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, O
         NFE = NFE + 1;
         if (EVALJC || IER) {
           SDPST(EL, F, FA, H, IMPL, JACOBN, MATDIM, MITER, ML, MU, N, NDE, NQ, SAVE2, T, USERS, Y, YH, YWT, UROUND,
-                NFE, NJE, A, DFDY, FAC, IER, IPVT, SAVE1, ISWFLG, BND, JSTATE, USERDATA, FSTRUCT);
+                NFE, NJE, A, DFDY, FAC, IER, IPVT, SAVE1, ISWFLG, BND, JSTATE, USERDATA, FSTRUCT, &SAVED.extents);
           if (N == 0) return undoAttempt();
           if (IER) {
             phase = Phase::CorrectorFailure;
@@ -178,9 +178,11 @@ void SDSTP(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, int32_t& IMPL, O
         phase = Phase::CorrectorFailure;
         for (;;) {
           SDCOR(DFDY, EL, FA, H, IMPL, IPVT, MATDIM, MITER, ML, MU, N, NDE, NQ, T, USERS, Y, YH, YWT, EVALFA, SAVE1,
-                SAVE2, A, D, JSTATE, USERDATA);
+                SAVE2, A, D, JSTATE, USERDATA, &SAVED.extents);
           if (N == 0) return undoAttempt();
           if (ISWFLG == 3 && MINT == 1) {
+            // The scratch row overwrites the first row of the factors.
+            SAVED.extents.known = false;
             // Stiffness sampling: the contraction of the functional iteration bounds the
             // norm of the Jacobian.
             if (ITER == 0) {

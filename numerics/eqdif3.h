@@ -77,21 +77,23 @@ void SDNTL(float& EPS, OdeRhs F, OdeMassMatrix FA, float& HMAX, float& HOLD, int
            int32_t& JSTATE, void* USERDATA);
 
 // One corrector iteration: the correction SAVE1 is updated, D is the RMS norm of its
-// weighted change.
+// weighted change. The dense solution uses the EXTENTS of the factors (or null).
 void SDCOR(float* DFDY, float* EL, OdeMassMatrix FA, float& H, int32_t& IMPL, int32_t* IPVT,
            int32_t& MATDIM, int32_t& MITER, int32_t& ML, int32_t& MU, int32_t& N, int32_t& NDE, int32_t& NQ,
            float& T, OdeUserSolver USERS, float* Y, float* YH, float* YWT, bool& EVALFA, float* SAVE1,
-           float* SAVE2, float* A, float& D, int32_t& JSTATE, void* USERDATA);
+           float* SAVE2, float* A, float& D, int32_t& JSTATE, void* USERDATA,
+           const FactorExtents* EXTENTS);
 
 // Forms the iteration matrix I - H*EL(1,NQ)*J (or A - H*EL(1,NQ)*J) and factors it; SAVE2
 // holds F(T, Y). With the structure FSTRUCT (or null) the dense finite differences of MITER 2
 // evaluate only the rows of F that read the perturbed component, with the same results.
+// EXTENTS (or null) receives where the dense factors may be non-zero.
 void SDPST(float* EL, OdeRhs F, OdeMassMatrix FA, float& H, int32_t& IMPL, OdeJacobian JACOBN,
            int32_t& MATDIM, int32_t& MITER, int32_t& ML, int32_t& MU, int32_t& N, int32_t& NDE, int32_t& NQ,
            float* SAVE2, float& T, OdeUserSolver USERS, float* Y, float* YH, float* YWT, float& UROUND,
            int32_t& NFE, int32_t& NJE, float* A, float* DFDY, float* FAC, bool& IER, int32_t* IPVT,
            float* SAVE1, int32_t& ISWFLG, float& BND, int32_t& JSTATE, void* USERDATA,
-           const OdeRhsStructure* FSTRUCT);
+           const OdeRhsStructure* FSTRUCT, FactorExtents* EXTENTS);
 
 // The corrector coefficients EL(13,12) and error constants TQ(3,12) of method MINT for the
 // orders 1..MAXORD, and with ISWFLG = 3 the stiffness ratios in EL(3..6,1).

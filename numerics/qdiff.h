@@ -5,6 +5,7 @@
 // the caller's USERDATA pointer, so that integrations in several threads share nothing.
 #include <cstdint>
 
+#include "numerics/linpack.h"
 #include "numerics/machine.h"
 
 using OdeRhs = void (*)(int32_t& N, float& T, float* Y, float* YDOT, void* USERDATA);
@@ -27,9 +28,11 @@ struct OdeRhsStructure {
 
 // What the step routine keeps from one step to the next. IER is set when the iteration matrix
 // (or the matrix of the implicit form at a start) is singular; it stays set until a new
-// matrix is formed, so that the retried attempt re-forms the matrix.
+// matrix is formed, so that the retried attempt re-forms the matrix. extents tells where the
+// factors of the dense iteration matrix may be non-zero, for its solutions.
 struct StepControlSaved {
   bool IER = false;
+  FactorExtents extents;
 };
 
 // The caller's side of an integration: the pointer handed to every user function, the

@@ -17,6 +17,7 @@
 #include "kinetics/cross_section_set.h"
 #include "python/calculations.h"
 #include "python/keywords.h"
+#include "python/material_table.h"
 #include "python/stopping_powers.h"
 
 namespace py = pybind11;
@@ -233,6 +234,7 @@ PYBIND11_MODULE(_korvel, m) {
       py::arg("path"), py::arg("text"));
 
   addStoppingFunctions(m);
+  addMaterialFunctions(m);
 
   m.def(
       "cross_sections",

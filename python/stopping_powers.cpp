@@ -2,16 +2,15 @@
 
 #include <pybind11/numpy.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "case/builtin_stopping.h"
-#include "case/elements.h"
-#include "case/strings.h"
+#include "case/stopping_calculator.h"
 #include "input/exit_status.h"
 #include "python/calculations.h"
 #include "python/keywords.h"
-#include "stopping/stopping_power.h"
 
 namespace py = pybind11;
 
@@ -19,72 +18,88 @@ namespace {
 
 constexpr const char* kElementAccepted = "an element symbol (\"Kr\") or an atomic number from 1 to 92";
 
-KorvelFailure wrongValue(const std::string& origin, const std::string& found, const std::string& accepted) {
-  return {kExitInputError, problemAt(ProblemKind::kInvalidInput, origin, found, accepted).message};
+// An element, formula or material as text, an atomic number as its digits.
+std::string nameOf(const py::handle& value, const std::string& origin, const std::string& accepted) {
+  if (py::isinstance<py::str>(value)) return value.cast<std::string>();
+  return std::to_string(valueOrFailure(keywordWhole(value, origin, accepted)));
 }
 
-// The element a keyword names by symbol or atomic number.
-const Element& elementOf(const py::handle& value, const std::string& origin) {
-  const Element* element = nullptr;
-  if (py::isinstance<py::str>(value)) {
-    element = elementBySymbol(value.cast<std::string>());
-  } else if (const Outcome<int32_t> Z = keywordWhole(value, origin, kElementAccepted); std::holds_alternative<int32_t>(Z)) {
-    element = elementByZ(std::get<int32_t>(Z));
+// The target: a name as a case's target, or a compound as {element: mass part}.
+std::variant<std::string, std::vector<TargetPart>> targetOf(const py::handle& value) {
+  if (!py::isinstance<py::dict>(value)) {
+    return nameOf(value, "target=", "an element, a formula, a material of korvel.materials(), or a dict of elements "
+                                    "and mass fractions");
   }
-  if (element == nullptr) throw wrongValue(origin, foundText(value), kElementAccepted);
-  return *element;
-}
-
-// The target: one element, or a compound as {element: mass fraction}.
-std::vector<TargetComponent> targetOf(const py::handle& value) {
-  if (!py::isinstance<py::dict>(value)) return {{elementOf(value, "target=").Z, 1.0}};
-  std::vector<TargetComponent> components;
-  for (const auto& [key, fraction] : value.cast<py::dict>()) {
+  std::vector<TargetPart> parts;
+  for (const auto& [key, part] : value.cast<py::dict>()) {
     const std::string origin = "target[" + foundText(key) + "]";
-    const double weight = valueOrFailure(keywordReal(fraction, origin, "a mass fraction above 0"));
-    if (!(weight > 0.0)) throw wrongValue(origin, foundText(fraction), "a mass fraction above 0");
-    components.push_back({elementOf(key, origin).Z, weight});
+    parts.push_back({nameOf(key, origin, kElementAccepted),
+                     valueOrFailure(keywordReal(part, origin, "a mass fraction above 0")), origin});
   }
-  if (components.empty()) throw wrongValue("target=", "{}", "an element, or a dict of elements and mass fractions");
-  return components;
+  return parts;
+}
+
+std::optional<double> optionalReal(const py::handle& value, const std::string& origin, const std::string& accepted) {
+  if (value.is_none()) return std::nullopt;
+  return valueOrFailure(keywordReal(value, origin, accepted));
 }
 
 EffectiveCharge effectiveChargeOf(const std::string& name) {
   if (const std::optional<EffectiveCharge> charge = effectiveChargeNamed(name)) return *charge;
-  throw wrongValue("effective_charge=", "\"" + name + "\"", "\"pierce-blann\", \"hubert\" or \"bare\"");
+  throw KorvelFailure{kExitInputError, problemAt(ProblemKind::kInvalidInput, "effective_charge=", "\"" + name + "\"",
+                                                 kEffectiveChargeNames)
+                                           .message};
 }
 
-// Electronic and nuclear stopping powers (MeV/(mg/cm²)) at every energy of the array.
-py::tuple stoppingPowers(const py::handle& projectile, const py::array_t<double, py::array::c_style>& energies,
-                         const py::handle& target, const py::handle& mass, const std::string& effectiveCharge,
-                         bool graphiteIcru90) {
-  const Element& ion = elementOf(projectile, "projectile=");
-  const double A =
-      mass.is_none() ? ion.isotopeMass : valueOrFailure(keywordReal(mass, "mass=", "the projectile's mass in u"));
-  const StoppingOptions options{effectiveChargeOf(effectiveCharge), graphiteIcru90};
-  const std::optional<StoppingCase> checked = stoppingCase({ion.Z, A}, targetOf(target), options);
-  if (!checked) throw wrongValue("mass=", shortestText(A), "a positive mass in u");
+StoppingQuery queryOf(const py::handle& projectile, const py::array_t<double, py::array::c_style>& energies,
+                      const py::handle& target, const py::handle& mass, const py::handle& thickness,
+                      const std::string& effectiveCharge, bool graphiteIcru90) {
+  StoppingQuery query;
+  query.keys = {"projectile=", "target=", "energy=", "mass=", "thickness="};
+  query.projectile = nameOf(projectile, "projectile=", kElementAccepted);
+  query.target = targetOf(target);
+  query.projectileMass = optionalReal(mass, "mass=", "the projectile's mass in u");
+  query.thickness = optionalReal(thickness, "thickness=", "a thickness in mg/cm²");
+  query.energies.assign(energies.data(), energies.data() + energies.size());
+  query.charge = effectiveChargeOf(effectiveCharge);
+  query.graphiteIcru90 = graphiteIcru90;
+  return query;
+}
 
-  py::array_t<double> electronic(energies.request().shape), nuclear(energies.request().shape);
-  const double* E = energies.data();
-  double* Se = electronic.mutable_data();
-  double* Sn = nuclear.mutable_data();
-  for (py::ssize_t i = 0; i < energies.size(); ++i) {
-    const std::optional<StoppingPower> S = stoppingPower(*checked, E[i]);
-    if (!S) {
-      throw wrongValue("energy=", shortestText(E[i]),
-                       "energies from " + shortestText(kLowestStoppingEnergy) + " to " +
-                           shortestText(kHighestStoppingEnergy) + " MeV/u, the range of the model");
-    }
-    Se[i] = S->electronic;
-    Sn[i] = S->nuclear;
+// The answers as arrays by energy: electronic and nuclear stopping (MeV/(mg/cm²)), CSDA range
+// (mg/cm²) and, with a thickness, the energy after it (NaN where the ion stops inside) and
+// whether it stops; None for these two without a thickness.
+py::tuple stoppingArrays(const StoppingAnswers& answers) {
+  const py::ssize_t count = static_cast<py::ssize_t>(answers.rows.size());
+  py::array_t<double> electronic(count), nuclear(count), range(count), after(count);
+  py::array_t<bool> stopped(count);
+  for (py::ssize_t i = 0; i < count; ++i) {
+    const StoppingAtEnergy& row = answers.rows[static_cast<size_t>(i)];
+    electronic.mutable_at(i) = row.stopping.electronic;
+    nuclear.mutable_at(i) = row.stopping.nuclear;
+    range.mutable_at(i) = row.range;
+    if (!row.after) continue;
+    stopped.mutable_at(i) = row.after->stopped;
+    after.mutable_at(i) = row.after->stopped ? std::numeric_limits<double>::quiet_NaN() : row.after->energy;
   }
-  return py::make_tuple(electronic, nuclear);
+  if (!answers.thickness) return py::make_tuple(electronic, nuclear, range, py::none(), py::none());
+  return py::make_tuple(electronic, nuclear, range, after, stopped);
+}
+
+py::tuple stopping(const py::handle& projectile, const py::array_t<double, py::array::c_style>& energies,
+                   const py::handle& target, const py::handle& mass, const py::handle& thickness,
+                   const std::string& effectiveCharge, bool graphiteIcru90) {
+  const StoppingQuery query = queryOf(projectile, energies, target, mass, thickness, effectiveCharge, graphiteIcru90);
+  Outcome<StoppingAnswers> answers = [&query] {
+    py::gil_scoped_release released;
+    return calculateStopping(query);
+  }();
+  return stoppingArrays(valueOrFailure(std::move(answers)));
 }
 
 }  // namespace
 
 void addStoppingFunctions(py::module_& module) {
-  module.def("stopping", &stoppingPowers, py::arg("projectile"), py::arg("energies"), py::arg("target"),
-             py::arg("mass"), py::arg("effective_charge"), py::arg("graphite_icru90"));
+  module.def("stopping", &stopping, py::arg("projectile"), py::arg("energies"), py::arg("target"), py::arg("mass"),
+             py::arg("thickness"), py::arg("effective_charge"), py::arg("graphite_icru90"));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// korvel.stopping: the built-in stopping-power model for an ion in an element or a compound,
-// by keywords, at one energy or an array of energies.
+// korvel.stopping: the stopping calculator (case/stopping_calculator.h) by keywords, for an ion
+// in an element, a formula, a material or a compound by mass parts, at an array of energies.
 #include <pybind11/pybind11.h>
 
 // Adds the compiled function `stopping` to the module.

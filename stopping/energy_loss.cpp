@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 
 #include "stopping/stopping_model.h"
 
@@ -36,6 +37,16 @@ double stepThickness(const StoppingCase& stoppingCase, double low, double high) 
   return half * sum;
 }
 
+// The thickness over which the energy falls from e^high to e^low, in equal steps of at most
+// kLogStep.
+double thicknessBetween(const StoppingCase& stoppingCase, double low, double high) {
+  const int steps = std::max(1, static_cast<int>(std::ceil((high - low) / kLogStep)));
+  const double h = (high - low) / steps;
+  double thickness = 0.0;
+  for (int i = 0; i < steps; ++i) thickness += stepThickness(stoppingCase, low + i * h, low + (i + 1) * h);
+  return thickness;
+}
+
 // ln E inside the step [low, high] at which the thickness from e^high reaches `thickness`
 // (no more than the step's): Newton's method on ∫_u^high dx/du' du' − thickness, whose
 // derivative is −dx/du, kept inside the step.
@@ -56,12 +67,23 @@ double logEnergyWithinStep(const StoppingCase& stoppingCase, double low, double 
 
 std::optional<double> csdaRange(const StoppingCase& stoppingCase, double E) {
   if (!isModelEnergy(E)) return std::nullopt;
-  const double low = std::log(kLowestStoppingEnergy), high = std::log(E);
-  const int steps = std::max(1, static_cast<int>(std::ceil((high - low) / kLogStep)));
-  const double h = (high - low) / steps;
-  double range = 0.0;
-  for (int i = 0; i < steps; ++i) range += stepThickness(stoppingCase, low + i * h, low + (i + 1) * h);
-  return range;
+  return thicknessBetween(stoppingCase, std::log(kLowestStoppingEnergy), std::log(E));
+}
+
+std::vector<std::optional<double>> csdaRanges(const StoppingCase& stoppingCase, const std::vector<double>& energies) {
+  std::vector<size_t> rising(energies.size());
+  std::iota(rising.begin(), rising.end(), size_t{0});
+  std::sort(rising.begin(), rising.end(), [&energies](size_t a, size_t b) { return energies[a] < energies[b]; });
+  std::vector<std::optional<double>> ranges(energies.size());
+  double below = std::log(kLowestStoppingEnergy), rangeBelow = 0.0;
+  for (const size_t i : rising) {
+    if (!isModelEnergy(energies[i])) continue;
+    const double u = std::log(energies[i]);
+    rangeBelow += thicknessBetween(stoppingCase, below, u);
+    below = u;
+    ranges[i] = rangeBelow;
+  }
+  return ranges;
 }
 
 std::optional<Transmission> energyAfterThickness(const StoppingCase& stoppingCase, double E, double thickness) {

@@ -13,6 +13,12 @@
 // E outside the model's energies.
 std::optional<double> csdaRange(const StoppingCase& stoppingCase, double E);
 
+// The CSDA ranges at several energies (in any order; none for an energy outside the model's) in
+// one pass up through them, each the range at the energy below it and the path between: one
+// energy's is csdaRange's; of several, each agrees with csdaRange's to about 1e-6 (the jump of
+// ZBL's s(ε) at ε = 30 falls in different steps).
+std::vector<std::optional<double>> csdaRanges(const StoppingCase& stoppingCase, const std::vector<double>& energies);
+
 // The energy after a thickness: the exit energy in MeV/u, or kLowestStoppingEnergy with
 // `stopped` when the ion comes down to it inside the thickness.
 struct Transmission {

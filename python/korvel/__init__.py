@@ -11,8 +11,8 @@ stopping line is given) and tells which charge states leave the target at every 
 The keywords are the case file's keys (thickness in mg/cm², energy in MeV/u); the arrays hold
 exactly the floats that ``korvel run`` writes into its tables (float32, thickness in µg/cm²).
 
-Functions: run, scan, cross_sections, stopping. Results: Run, Scan, CrossSections,
-Equilibrium, Best, StoppingPower.
+Functions: run, scan, cross_sections, stopping, materials. Results: Run, Scan, CrossSections,
+Equilibrium, Best, StoppingPower, Material.
 Errors: Error and its kinds InputError, RefusedError, IntegrationError, FileError; warnings
 about the model's limits come as ValidityWarning.
 """
@@ -29,8 +29,8 @@ import numpy as np
 from . import _korvel
 
 __all__ = [
-    "run", "scan", "cross_sections", "stopping", "Run", "Scan", "CrossSections", "Equilibrium", "Best",
-    "StoppingPower",
+    "run", "scan", "cross_sections", "stopping", "materials", "Run", "Scan", "CrossSections", "Equilibrium",
+    "Best", "StoppingPower", "Material",
     "Error", "InputError", "RefusedError", "IntegrationError", "FileError", "ValidityWarning",
     "__version__",
 ]
@@ -411,24 +411,44 @@ def cross_sections(projectile: Union[str, int, None] = None, charge: Optional[in
 
 
 class StoppingPower(NamedTuple):
-    """Stopping powers of the whole ion in MeV/(mg/cm²), float64, shaped like the energies; the
-    energy per u falls by S/A MeV/u per mg/cm² (A the ion's mass in u)."""
+    """What the built-in stopping model gives the ion at each energy, float64 arrays shaped like
+    the energies (floats for one energy).
+
+    electronic, nuclear, total : stopping powers of the whole ion in MeV/(mg/cm²); the energy per
+        u falls by S/A MeV/u per mg/cm² (A the ion's mass in u)
+    range : CSDA range in mg/cm², down to 0.01 MeV/u, the lowest energy of the model
+    energy_after : with ``thickness=``, the energy in MeV/u after it, NaN where the ion stops
+        inside; None without
+    stopped : with ``thickness=``, True where the ion stops inside it; None without
+    """
 
     electronic: Any
     nuclear: Any
     total: Any
+    range: Any
+    energy_after: Any
+    stopped: Any
 
 
 def stopping(projectile: Union[str, int], energy: Any, target: Union[str, int, Mapping[Union[str, int], float]], *,
-             mass: Optional[float] = None, effective_charge: str = "pierce-blann",
-             graphite_icru90: bool = False) -> StoppingPower:
-    """Stopping powers of the built-in model: an ion of ``projectile`` (symbol or atomic number,
-    ``mass`` in u, default the most abundant isotope) at ``energy`` MeV/u (a number or an array,
-    0.01 to 1000) in ``target``, an element or a compound ``{"H": 0.112, "O": 0.888}`` by mass
-    fraction (Bragg's rule). ``effective_charge`` is the ion's charge in the Bethe branch:
-    "pierce-blann", "hubert" or "bare"; ``graphite_icru90`` takes I = 81 eV for carbon.
+             thickness: Optional[float] = None, mass: Optional[float] = None,
+             effective_charge: str = "pierce-blann", graphite_icru90: bool = False) -> StoppingPower:
+    """The built-in stopping model's answers, as ``korvel stopping`` gives them: an ion of
+    ``projectile`` (symbol or atomic number, ``mass`` in u, default the most abundant isotope) at
+    ``energy`` MeV/u (a number or an array, 0.01 to 1000) in ``target``.
 
-    The stopping power of a case's own energy loss is given by ``stopping=`` of run().
+    target : an element ("C", 6), a formula ("CH2", "Al2O3") or a material of materials()
+        ("mylar"), as run() takes them, or a compound by mass fraction ``{"H": 0.112, "O": 0.888}``
+        (mass parts serve as well: they are normalised); compounds by Bragg's rule
+    thickness : mg/cm²; gives ``energy_after`` and ``stopped``
+    effective_charge : the ion's charge in the Bethe branch: "pierce-blann", "hubert" or "bare"
+    graphite_icru90 : I = 81 eV for carbon instead of 78 eV
+
+    >>> S = korvel.stopping("U", [5, 11.4], "mylar", thickness=5)
+    >>> S.range, S.energy_after
+
+    Raises InputError (RefusedError for an energy outside the model) naming the keyword. The
+    stopping power of a case's own energy loss is given by ``stopping=`` of run().
     """
     try:
         energies = np.asarray(energy, dtype=np.float64)
@@ -436,16 +456,45 @@ def stopping(projectile: Union[str, int], energy: Any, target: Union[str, int, M
         raise InputError(f"energy=: found {energy!r}; accepted: energies in MeV/u, a number or an array") from None
     if not isinstance(effective_charge, str):
         raise InputError(f"effective_charge=: found {effective_charge!r}; accepted: \"pierce-blann\", \"hubert\" or \"bare\"")
-    electronic, nuclear = _korvel.stopping(projectile, np.ascontiguousarray(energies.ravel()), target, mass,
-                                           effective_charge, bool(graphite_icru90))
-    electronic, nuclear = electronic.reshape(energies.shape), nuclear.reshape(energies.shape)
-    if energies.ndim == 0:
-        electronic, nuclear = float(electronic), float(nuclear)
-    return StoppingPower(electronic, nuclear, electronic + nuclear)
+    answers = _korvel.stopping(projectile, np.ascontiguousarray(energies.ravel()), target, mass, thickness,
+                               effective_charge, bool(graphite_icru90))
+
+    def shaped(values: Optional[np.ndarray]) -> Any:
+        if values is None:
+            return None
+        return values.reshape(energies.shape) if energies.ndim else values[0].item()
+
+    electronic, nuclear, range_, after, stopped = map(shaped, answers)
+    return StoppingPower(electronic, nuclear, electronic + nuclear, range_, after, stopped)
 
 
-# The materials (compounds and gases by name) join the functions here when their layer is in, a
-# binding of its own beside python/stopping_powers.cpp.
+class Material(NamedTuple):
+    """A material of the table that targets name (``target="mylar"``), as ``korvel materials``
+    lists it.
+
+    name : the name run() and stopping() take, in any letter case, like each of ``aliases``
+    formula : the chemical formula, None for a mixture given by mass fractions
+    mass_fractions : {symbol: mass fraction} of its elements, from the formula or the table
+    density : g/cm³; a gas's at 1 atm and 20 °C (a gas target takes its pressure)
+    phase : "solid", "liquid" or "gas"
+    source : of the composition and the density
+    """
+
+    name: str
+    formula: Optional[str]
+    mass_fractions: dict[str, float]
+    density: float
+    phase: str
+    source: str
+    aliases: tuple[str, ...]
+
+
+def materials() -> list[Material]:
+    """The material table, a Material per entry in the order of ``korvel materials``.
+
+    >>> [m.name for m in korvel.materials() if m.phase == "gas"]
+    """
+    return [Material(**record) for record in _korvel.materials()]
 
 
 # ---- Helpers ----

@@ -39,6 +39,11 @@ TEST_F(Tables, WriteOneHeaderLineAndTheShortestDigitsOfEveryFloat) {
   ASSERT_EQ(tables.addRefresh(refresh), std::nullopt);
   ASSERT_EQ(tables.addThickness(first), std::nullopt);
   ASSERT_EQ(tables.addThickness(second), std::nullopt);
+  // Under their incomplete names until the run completes.
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "fractions.csv"));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "fractions.csv.incomplete"));
+  ASSERT_EQ(tables.complete(), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "fractions.csv.incomplete"));
 
   EXPECT_EQ(table("fractions.csv"),
             "thickness_ug_cm2,energy_MeV_u,q3,q2,q1,q0,qmean_in,qmean_out,width,stopping_MeV_per_mg_cm2\n"
@@ -69,6 +74,7 @@ TEST_F(Tables, WriteOneHeaderLineAndTheShortestDigitsOfEveryFloat) {
 TEST_F(Tables, FractionColumnsGoFromZPDownTo28Electrons) {
   RunTables tables;
   ASSERT_EQ(tables.open(folder_, 92, false), std::nullopt);
+  ASSERT_EQ(tables.complete(), std::nullopt);
   std::string expected = "thickness_ug_cm2,energy_MeV_u";
   for (int q = 92; q >= 64; --q) {
     expected += ",q" + std::to_string(q);
@@ -81,7 +87,7 @@ TEST_F(Tables, AFolderThatIsNotThereIsAFileProblem) {
   const auto problem = tables.open(folder_ / "missing", 3, false);
   ASSERT_TRUE(problem.has_value());
   EXPECT_EQ(problem->kind, ProblemKind::kFileProblem);
-  EXPECT_EQ(problem->message, (folder_ / "missing" / "fractions.csv").string() + ": cannot be written");
+  EXPECT_EQ(problem->message, (folder_ / "missing" / "fractions.csv.incomplete").string() + ": cannot be written");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 StoppingQuery uraniumInCarbon() {
   StoppingQuery query;
   query.projectile = "u";
-  query.target = {{"6", 1.0}};
+  query.target = "6";
   query.energies = {11.4, 1.0};
   query.thickness = 5.0;
   return query;
@@ -44,18 +44,42 @@ TEST(StoppingCalculator, AnswersEveryEnergyForTheNamedIonAndTarget) {
   EXPECT_FALSE(twice.rows[0].after);
 }
 
+std::vector<TargetPart> parts(std::initializer_list<std::pair<const char*, double>> massFractions) {
+  std::vector<TargetPart> given;
+  for (const auto& [element, part] : massFractions) {
+    given.push_back({element, part, std::string("target[") + element + "]"});
+  }
+  return given;
+}
+
 // A compound by Bragg's rule: water's stopping per mass lies between those of its elements,
-// weighted by their mass fractions.
-TEST(StoppingCalculator, ACompoundTargetByMassFractions) {
+// weighted by their mass fractions; by mass parts, formula or material alike, each named in
+// the headline as the case names it.
+TEST(StoppingCalculator, ACompoundTargetByMassPartsFormulaOrMaterial) {
   StoppingQuery query = uraniumInCarbon();
-  query.target = {{"H", 0.112}, {"O", 0.888}};
+  query.target = parts({{"H", 1.0}, {"O", 7.937}});
   const StoppingAnswers water = valueOf(calculateStopping(query));
   ASSERT_EQ(water.target.size(), 2u);
-  query.target = {{"H", 1.0}};
+  EXPECT_EQ(water.targetName, "H-O by mass");
+  query.target = "H";
   const double hydrogen = valueOf(calculateStopping(query)).rows[0].stopping.electronic;
-  query.target = {{"O", 1.0}};
+  query.target = "O";
   const double oxygen = valueOf(calculateStopping(query)).rows[0].stopping.electronic;
-  EXPECT_NEAR(water.rows[0].stopping.electronic, 0.112 * hydrogen + 0.888 * oxygen, 1e-9 * hydrogen);
+  const double expected = (hydrogen + 7.937 * oxygen) / 8.937;
+  EXPECT_NEAR(water.rows[0].stopping.electronic, expected, 1e-9 * hydrogen);
+
+  for (const auto& [name, headline] : {std::pair{"OH2", "OH2"}, std::pair{"Water", "water (H2O)"}}) {
+    query.target = name;
+    const StoppingAnswers named = valueOf(calculateStopping(query));
+    EXPECT_EQ(named.targetName, headline);
+    EXPECT_NEAR(named.rows[0].stopping.electronic, expected, 1e-3 * expected) << name;
+  }
+  query.target = "havar";
+  const StoppingAnswers havar = valueOf(calculateStopping(query));
+  EXPECT_EQ(havar.targetName, "havar");
+  EXPECT_GT(havar.target.size(), 4u);
+  query.target = "c";
+  EXPECT_EQ(valueOf(calculateStopping(query)).targetName, "Carbon");
 }
 
 TEST(StoppingCalculator, ProblemsNameTheKeywordWhatWasFoundAndWhatIsAccepted) {
@@ -68,11 +92,14 @@ TEST(StoppingCalculator, ProblemsNameTheKeywordWhatWasFoundAndWhatIsAccepted) {
   const Case cases[] = {
       {"unknown projectile", [](StoppingQuery& q) { q.projectile = "Kx"; }, ProblemKind::kInvalidInput,
        "projectile: found \"Kx\"; accepted: the symbol of an element from H to U, or its atomic number"},
-      {"target above uranium", [](StoppingQuery& q) { q.target = {{"93", 1.0}}; }, ProblemKind::kInvalidInput,
-       "target: found \"93\"; accepted: the symbol of an element from H to U, or its atomic number"},
-      {"no target", [](StoppingQuery& q) { q.target.clear(); }, ProblemKind::kInvalidInput,
+      {"target above uranium", [](StoppingQuery& q) { q.target = "93"; }, ProblemKind::kRefusedByModel,
+       "target: found 93; accepted: an atomic number from 1 to 92"},
+      {"target part above uranium", [](StoppingQuery& q) { q.target = parts({{"93", 1.0}}); },
+       ProblemKind::kInvalidInput,
+       "target[93]: found \"93\"; accepted: the symbol of an element from H to U, or its atomic number"},
+      {"no target part", [](StoppingQuery& q) { q.target = std::vector<TargetPart>{}; }, ProblemKind::kInvalidInput,
        "target: found nothing; accepted: an element, or the elements of a compound"},
-      {"zero mass fraction", [](StoppingQuery& q) { q.target = {{"H", 0.112}, {"O", 0.0}}; },
+      {"zero mass fraction", [](StoppingQuery& q) { q.target = parts({{"H", 0.112}, {"O", 0.0}}); },
        ProblemKind::kInvalidInput, "target[O]: found 0; accepted: a mass fraction above 0"},
       {"no energy", [](StoppingQuery& q) { q.energies.clear(); }, ProblemKind::kInvalidInput,
        "energy: found nothing; accepted: one or more energies in MeV/u"},

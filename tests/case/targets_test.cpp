@@ -90,7 +90,7 @@ TEST(Targets, ProblemsNameTheKey) {
       {"[target]\nformula = \"CH2\"\nthickness = \"5 um\"\n", "case.toml:7:13: target.thickness: found a length (5 µm) without a density"},
       {"[target]\nmaterial = \"nitrogen\"\npressure = \"0 bar\"\nthickness = 1\n", "case.toml:7:12: target.pressure: found 0 Pa"},
       {"[target]\nmaterial = \"nitrogen\"\npressure = 1\nthickness = 1\n", "case.toml:7:12: target.pressure: found 1; accepted: a text of a number and one of the units Pa"},
-      {"[target]\nelement = \"C\"\nthickness = -1\n", "case.toml:7:13: target.thickness: found -1; accepted: a thickness above 0 mg/cm²"},
+      {"[target]\nelement = \"C\"\nthickness = -1\n", "case.toml:7:13: target.thickness: found -1; accepted: a thickness above 0 and at most 1e+04 mg/cm²"},
       {"[target]\nelement = \"C\"\nthickness = \"0.5 ug/cm2\"\n", "case.toml:7:13: target.thickness: found 0.5 µg/cm²; accepted: a thickness of at least the smallest step, 1 µg/cm²"},
       {"[[layer]]\nelement = \"C\"\nthickness = 1\n[[layer]]\nthickness = 1\n", "case.toml: layer[2].element: found nothing; accepted: what the target is made of"},
       {"[target]\nelement = \"C\"\nformula = \"CH2\"\nthickness = 1\n", "case.toml: target: found formula beside element"},

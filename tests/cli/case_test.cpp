@@ -279,7 +279,7 @@ TEST(CaseFile, FilesThatCannotBeReadAreFileProblems) {
   const Problem missingTable = problemOf(std::string(kMinimalCase) + "[stopping]\ntable = \"none.dat\"\n");
   EXPECT_EQ(missingTable.kind, ProblemKind::kFileProblem);
   EXPECT_EQ(missingTable.message,
-            "case.toml:9:9: stopping.table: the stopping-power table \"cases/none.dat\" cannot be read");
+            "case.toml:9:9: stopping.table: cases/none.dat: the stopping-power table cannot be read");
 }
 
 struct ProblemCase {
@@ -356,8 +356,28 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "case.toml:9:12: cross_sections.\"2p REC\": found -1; accepted: a scale factor of 0 or more (1 keeps the "
        "computed cross section)"},
       {"zero tolerance", m + "[tolerance]\nrelative = 0\n", ProblemKind::kInvalidInput,
-       "case.toml:9:12: tolerance.relative: found 0; accepted: 1.2e-07 to 0.1 (single precision reaches no smaller "
-       "relative error)"},
+       "case.toml:9:12: tolerance.relative: found 0; accepted: 1.2e-07 to 0.001 (single precision reaches no smaller "
+       "relative error; above 0.001 the fractions no longer sum to 100 %)"},
+      {"loose absolute tolerance", m + "[tolerance]\nabsolute = 0.1\n", ProblemKind::kInvalidInput,
+       "case.toml:9:12: tolerance.absolute: found 0.1; accepted: 0 to 0.001 (above it the fractions no longer sum to "
+       "100 %)"},
+      {"a character outside ASCII as a key", m + "\xC2\xB5 = 3\n", ProblemKind::kInvalidInput,
+       "case.toml:8:1: found a character outside ASCII outside quotes; accepted: other characters only in double-quoted "
+       "strings and comments (a key such as \"µ\" in quotes)"},
+      {"a superscript after a value", m + "density = 2 \xC2\xB2\n", ProblemKind::kInvalidInput,
+       "case.toml:8:13: found a character outside ASCII outside quotes; accepted: other characters only in double-quoted "
+       "strings and comments (a key such as \"µ\" in quotes)"},
+      {"a header that begins with =", "# µg/cm² \"\n[ [=x]]\n", ProblemKind::kInvalidInput,
+       "case.toml:2:3: found a table header that begins with '='; accepted: a table header such as [target]"},
+      {"minimum step above the maximum", m + "[steps]\nmin = 20\nmax = 10\n", ProblemKind::kInvalidInput,
+       "case.toml:9:7: steps.min: found a minimum step of 20 above the maximum step of 10 µg/cm²; accepted: a "
+       "minimum step at most the maximum step"},
+      {"minimum step above the target", m + "[steps]\nmin = 6000\nmax = 6000\n", ProblemKind::kRefusedByModel,
+       "case.toml:7:13: target.thickness: found 5000 µg/cm²; accepted: a thickness of at least the smallest step, "
+       "6000 µg/cm²: the first output thickness lies one smallest step into the target"},
+      {"a ladder of too many steps", m + "[steps]\nmin = 1e-5\nmax = 1e-5\n", ProblemKind::kRefusedByModel,
+       "case.toml: the calculation refuses it: maximum step (µg/cm²) = 1.000000E-05 : the run would take more than "
+       "1000000 steps to the maximum thickness; it must be at least 5.200000E-03"},
       {"unknown element", "[projectile]\nelement = \"Kt\"\n", ProblemKind::kInvalidInput,
        "case.toml:2:11: projectile.element: found \"Kt\"; accepted: the symbol of an element from H to U"},
       {"element and z disagree", "[projectile]\nelement = \"Kr\"\nz = 54\n", ProblemKind::kInvalidInput,
@@ -375,7 +395,8 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "case.toml: target.density: found nothing; accepted: the density in g/cm³ (the element table has none for Neon)"},
       {"no thickness", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 20\n[target]\nelement = \"C\"\n",
        ProblemKind::kInvalidInput,
-       "case.toml: target.thickness: found nothing; accepted: the target thickness in mg/cm², above 0, or with its unit (\"20 mg/cm2\", \"88 um\")"},
+       "case.toml: target.thickness: found nothing; accepted: the target thickness in mg/cm², above 0 and at most "
+       "1e+04, or with its unit (\"20 mg/cm2\", \"88 um\")"},
       {"atomic number above uranium", "[projectile]\nz = 93\n", ProblemKind::kRefusedByModel,
        "case.toml:2:5: projectile.z: found 93; accepted: an atomic number from 1 to 92"},
       {"more than 28 electrons", "[projectile]\nelement = \"Kr\"\ncharge = 5\nenergy = 20\n",
@@ -388,10 +409,19 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "case.toml:3:10: projectile.charge: found 40; accepted: a charge from 8 to 36 (the model follows at most 28 "
        "electrons)"},
       {"energy too low", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 0.005\n", ProblemKind::kRefusedByModel,
-       "case.toml:4:10: projectile.energy: found 0.005; accepted: an energy of at least 0.01 MeV/u, the lowest the "
-       "cross-section models take"},
+       "case.toml:4:10: projectile.energy: found 0.005; accepted: an energy of 0.01 MeV/u (the lowest the "
+       "cross-section models take) to 1e+05 MeV/u (above it the single-precision kinematics lose their digits)"},
+      {"energy too high", "[projectile]\nelement = \"Kr\"\ncharge = 26\nenergy = 1e30\n", ProblemKind::kRefusedByModel,
+       "case.toml:4:10: projectile.energy: found 1e+30; accepted: an energy of 0.01 MeV/u (the lowest the "
+       "cross-section models take) to 1e+05 MeV/u (above it the single-precision kinematics lose their digits)"},
+      {"a mass lighter than any atom", m + "mass = 1e-7\n", ProblemKind::kRefusedByModel,
+       "case.toml:8:8: target.mass: found 1e-07; accepted: a mass of 1 to 300 u"},
+      {"a thickness beyond any range", "[projectile]\nz = 36\ncharge = 26\nenergy = 20\n[target]\nelement = \"C\"\nthickness = 1e6\n", ProblemKind::kRefusedByModel,
+       "case.toml:7:13: target.thickness: found 1e+06; accepted: a thickness above 0 and at most 1e+04 mg/cm² (10 "
+       "g/cm², beyond the range of any ion the model takes)"},
       {"zero density", m + "density = 0\n", ProblemKind::kRefusedByModel,
-       "case.toml:8:11: target.density: found 0; accepted: a positive density in g/cm³"},
+       "case.toml:8:11: target.density: found 0; accepted: a density of 1e-10 g/cm³ (a rarefied gas) to 30 g/cm³ (the "
+       "densest element, osmium, has 22.6)"},
       {"negative step", m + "[steps]\nmin = -1\n", ProblemKind::kRefusedByModel,
        "case.toml:9:7: steps.min: found -1; accepted: a positive step in µg/cm²"},
       {"equal stopping powers", m + "[stopping]\npoints = [[15, 30], [25, 30]]\n", ProblemKind::kRefusedByModel,
@@ -399,8 +429,13 @@ TEST(CaseFile, ProblemsNameTheKeyWhatWasFoundAndWhatIsAccepted) {
        "in stopping power"},
       {"no stopping at the incident energy", m + "[stopping]\npoints = [[10, 10], [30, -10]]\n",
        ProblemKind::kRefusedByModel,
-       "case.toml:9:10: stopping.points: found [[10, 10], [30, -10]], whose line gives a stopping power of 0 at the "
-       "incident energy; accepted: points whose line does not vanish at the incident energy"},
+       "case.toml:9:10: stopping.points: found [[10, 10], [30, -10]]; accepted: two points of energies above 0 and at "
+       "most 1e+05 MeV/u, stopping powers of 1e-06 to 1000 MeV/(mg/cm²)"},
+      {"no stopping at the incident energy", m + "[stopping]\npoints = [[25, 2], [30, 4]]\n",
+       ProblemKind::kRefusedByModel,
+       "case.toml:9:10: stopping.points: found [[25, 2], [30, 4]], whose line gives a stopping power of 0 "
+       "MeV/(mg/cm²) at the incident energy; accepted: points whose line gives 1e-06 to 1000 "
+       "MeV/(mg/cm²) at the incident energy"},
   };
   for (const ProblemCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -418,3 +453,36 @@ TEST(CaseFile, SyntaxErrorsGiveTheirLineAndColumn) {
 }
 
 }  // namespace
+
+// Texts that reached undefined paths of the TOML reader (each found by fuzz_case_file): the
+// reader gets the case in ASCII only, so each is refused as invalid input with its place.
+TEST(CaseFile, CharactersOutsideAsciiNeverReachTheTomlReader) {
+  for (const char* text : {"a=1'\xC2\xB5\n", "a=0.\"\xC2\xB5\"\n", "a = \"\"\"\\\xC2\xB5\"\"\"\n",
+                           "a = \"\"\"x\\ \n\n  \xC2\xB5\"\"\"\nb = \"\\ \xC3\xB5\"\n", "[\"a\"\"\xC2\xB5\"]\n",
+                           "ato .a = 0x0c=\"4e\xEF\xBB\xBD" "ep\x7F" "oee", "a = '\xC2\xB5'\n", "a = \"\xC2\"\n"}) {
+    const Problem problem = problemOf(text);
+    EXPECT_EQ(problem.kind, ProblemKind::kInvalidInput) << text;
+    EXPECT_EQ(problem.message.rfind("case.toml:", 0), 0u) << text << "\n" << problem.message;
+  }
+  EXPECT_EQ(problemOf("a=0.\"\xC2\xB5\"\n").message.rfind("case.toml:1:6: found a character outside ASCII outside", 0), 0u);
+  // In double-quoted strings and comments they are read as they stand.
+  const Problem named = problemOf(std::string(kMinimalCase) + "# µg/cm²\n[cross_sections]\n\"µ² µ\" = 2\n");
+  EXPECT_EQ(named.message.rfind("case.toml:10:1: cross_sections.\"µ² µ\": found a name that is not a reference entry", 0), 0u)
+      << named.message;
+}
+
+// Keys of many parts (each a table inside the one before, built and freed recursively by the
+// reader) and deep nesting are refused, however long the file.
+TEST(CaseFile, DeepNestingIsRefusedBeforeTheReaderRecursesIntoIt) {
+  std::string dotted = "a";
+  for (int part = 0; part < 400000; ++part) dotted += ".a";
+  const std::string texts[] = {"[" + dotted + "]\n", dotted + " = 1\n", "a = {" + dotted + " = 1}\n",
+                               "a = " + std::string(400000, '[') + "\n", "a = [\n{" + dotted + " = 1}]\n"};
+  for (const std::string& text : texts) {
+    const Problem problem = problemOf(text);
+    EXPECT_EQ(problem.kind, ProblemKind::kInvalidInput) << text.substr(0, 20);
+  }
+  EXPECT_EQ(problemOf("[" + dotted + "]\n").message,
+            "case.toml:1:33: found a dotted key of more than 16 parts; accepted: keys such as target.thickness, and at "
+            "most 1000 decimal numbers on a line");
+}

@@ -17,49 +17,17 @@
 #include <nlohmann/json.hpp>
 
 #include "stopping/energy_loss.h"
-#include "tests/support/program_folder.h"
+#include "tests/cli/command_line_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class CommandLine : public ProgramFolder {
- protected:
-  CommandLine() : ProgramFolder("korvel-cli-") {}
-
-  // korvel with `arguments` (a shell word list) in the test's folder.
-  Result korvel(const std::string& arguments) const {
-    const std::string command = "cd '" + folder_.string() + "' && '" KORVEL_BINARY_DIR "/korvel' " + arguments +
-                                " < /dev/null > out 2> err";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readBytes(folder_ / "out"), readBytes(folder_ / "err")};
-  }
-};
 
 // The shortest text of a number as an option takes it.
 std::string shortestNumber(double value) {
   std::ostringstream text;
   text << value;
   return text.str();
-}
-
-// The lines of a CSV table split into fields.
-std::vector<std::vector<std::string>> csvRows(const fs::path& file) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream text(readBytes(file));
-  for (std::string line; std::getline(text, line);) {
-    std::vector<std::string> fields;
-    std::istringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
-    rows.push_back(fields);
-  }
-  return rows;
 }
 
 const char* const kRunFiles[] = {"fractions.csv", "configurations.csv", "populations.csv", "cross_sections.csv",
@@ -233,7 +201,17 @@ TEST_F(CommandLine, TheStoppingCalculatorAnswersAtOneEnergyOrATableOfThem) {
   EXPECT_GT(std::stod(rows[10][5]), 10.0);
   EXPECT_GT(std::stod(rows[3][4]), std::stod(rows[2][4]));  // the range grows with the energy
 
+  // Targets as a case names them: a material, a formula or a material's alias, named in the headline.
+  for (const auto& [target, headline] : {std::pair{"Mylar", " in mylar (C10H8O4), "},
+                                         std::pair{"CH2", " in polyethylene (CH2), "},
+                                         std::pair{"Fe2O3", " in Fe2O3, "}}) {
+    const Result named = korvel(std::string("stopping --projectile U --energy 11.4 --target ") + target);
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(named.out.find(headline), std::string::npos) << named.out;
+  }
+
   for (const auto& [arguments, status] : {std::pair{"stopping --projectile U --energy 2000 --target C", 3},
+                                          std::pair{"stopping --projectile U --energy 20 --target Xx", 2},
                                           std::pair{"stopping --projectile Kx --energy 20 --target C", 2},
                                           std::pair{"stopping --projectile U --energy 20:10 --target C", 2},
                                           std::pair{"stopping --energy 20 --target C", 2}}) {
@@ -364,15 +342,6 @@ TEST_F(CommandLine, AStacksPicturesMarkItsBoundariesAndTheMaterialsAreListed) {
 }
 
 namespace {
-
-// Every file under a folder, by its path relative to the folder, with its bytes.
-std::map<std::string, std::string> folderFiles(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = readBytes(entry.path());
-  }
-  return files;
-}
 
 const char* const kScanCase =
     "[projectile]\nelement = \"Ar\"\ncharge = 10\nenergy = 10\n"

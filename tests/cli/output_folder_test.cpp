@@ -44,11 +44,17 @@ TEST(OutputFolderName, IsNamedAfterTheCaseFile) {
 }
 
 TEST(OutputFiles, AreTheTablesTheSummaryTheClassicFilesAndThePictures) {
-  std::vector<std::string> expected = {"fractions.csv", "configurations.csv", "populations.csv", "cross_sections.csv",
-                                       "summary.json", "KOR06.PRN", "KOR713.PRN", "KOR1420.PRN", "KOR2128.PRN",
-                                       "KORPIED.PRN", "POPMEAN.PRN", "messerr.fil"};
-  for (const char* picture : {"fractions", "mean_charge", "energy", "configurations"}) {
-    for (const char* extension : {".gp", ".png", ".svg", ".pdf"}) expected.push_back(std::string(picture) + extension);
+  std::vector<std::string> expected = {
+      "fractions.csv", "configurations.csv", "populations.csv", "cross_sections.csv", "summary.json",
+      "fractions.csv.incomplete", "configurations.csv.incomplete", "populations.csv.incomplete",
+      "cross_sections.csv.incomplete", "summary.json.incomplete", "KOR06.PRN", "KOR713.PRN", "KOR1420.PRN",
+      "KOR2128.PRN", "KORPIED.PRN", "POPMEAN.PRN", "messerr.fil", "classic.incomplete"};
+  for (const char* suffix : {"", ".incomplete"}) {
+    for (const char* picture : {"fractions", "mean_charge", "energy", "configurations"}) {
+      for (const char* extension : {".gp", ".png", ".svg", ".pdf"}) {
+        expected.push_back(std::string(picture) + extension + suffix);
+      }
+    }
   }
   EXPECT_EQ(runOutputFiles(), expected);
 }

@@ -142,6 +142,16 @@ TEST_F(PlotFailures, AFailureOrAHangOfGnuplotIsReportedWithItsErrorOutput) {
                               (folder_ / "fractions.png").string());
 }
 
+// A gnuplot that ends without error but writes no picture draws nothing, even where an earlier
+// picture of that name stood.
+TEST_F(PlotFailures, APictureGnuplotDidNotWriteIsNotReported) {
+  writeBytes(folder_ / "fractions.png", "an earlier picture");
+  const PlotOutcome outcome = drawPlots(folder_, {}, standIn("exit 0"));
+  EXPECT_EQ(outcome.status, PlotStatus::GnuplotFailed);
+  EXPECT_EQ(outcome.message, "gnuplot ended without error but wrote no " + (folder_ / "fractions.png").string());
+  EXPECT_FALSE(fs::exists(folder_ / "fractions.png"));
+}
+
 TEST_F(PlotFailures, AFolderWithoutTheTablesIsRefusedBeforeAnythingIsWritten) {
   fs::remove(folder_ / "fractions.csv");
   const PlotOutcome outcome = drawPlots(folder_, {}, standIn("exit 0"));

@@ -58,11 +58,25 @@ TEST(RunOptions, RefuseAScaleWithoutAKnownEntryAndNumbersThatAreNotFinite) {
   EXPECT_EQ(std::get<Problem>(scale).message,
             "--scale: found \"1s ionisation=2\"; accepted: \"ENTRY NAME=FACTOR\" with one of the 38 entry names of the "
             "input review, such as \"1s Ionization=1.2\"");
-  const auto huge = optionSettings(parsed("run --energy 1e40"));
-  ASSERT_TRUE(std::holds_alternative<Problem>(huge));
-  EXPECT_EQ(std::get<Problem>(huge).message, "--energy: found inf; accepted: a finite number");
   EXPECT_THROW(parsed("run --charge x"), CLI::ParseError);
   EXPECT_THROW(parsed("run --equilibrium-tolerance 0"), CLI::ParseError);
+}
+
+// Values no option takes are usage errors that name the option: numbers that are not finite
+// or beyond a float, empty values, and two stopping models at once.
+TEST(RunOptions, RefuseNumbersThatAreNotFiniteEmptyValuesAndTwoStoppingModels) {
+  for (const char* line : {"run --energy 1e40", "run --energy nan", "run --density -inf", "run --stopping-points 1 nan 2 3",
+                           "run --equilibrium-tolerance nan", "run --equilibrium-tolerance inf", "run -o \"\"",
+                           "run --projectile \"\"", "run --stopping-table \"\"", "run --scale \"\"",
+                           "run --stopping-points 1 2 3 4 --stopping-table s.dat"}) {
+    try {
+      parsed(line);
+      ADD_FAILURE() << line << " was accepted";
+    } catch (const CLI::ParseError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find("--"), std::string::npos) << line << ": " << message;
+    }
+  }
 }
 
 // Targets of any form and quantities with their units; a bare number keeps the option's unit.
@@ -70,11 +84,11 @@ TEST(RunOptions, TakeAnyTargetAndQuantitiesWithTheirUnits) {
   const auto resolved = [](const std::string& line) {
     return resolveCase(settingsOf(parsed("run --projectile Kr --charge 26 --energy 20 " + line)));
   };
-  const CaseInputs mylar = valueOf(resolved("--target mylar --thickness \"2 um\" --min-step \"0.5 ug/cm2\" --max-step 0.3"));
+  const CaseInputs mylar = valueOf(resolved("--target mylar --thickness \"2 um\" --min-step \"0.5 ug/cm2\" --max-step 3"));
   EXPECT_EQ(mylar.layers.at(0).name, "mylar");
   EXPECT_EQ(mylar.layers.at(0).thickness, static_cast<float>(2e-4 * static_cast<double>(1.40f) * 1000.0));
   EXPECT_EQ(mylar.minStep, 0.5f);
-  EXPECT_EQ(mylar.maxStep, 0.3f);
+  EXPECT_EQ(mylar.maxStep, 3.0f);
   const CaseInputs gas = valueOf(resolved("--target N2 --pressure \"760 Torr\" --temperature 273.15 --thickness 1"));
   EXPECT_EQ(gas.layers.at(0).pressure, 101325.0);
   EXPECT_EQ(valueOf(resolved("--target CH2 --density 0.94 --thickness 1")).layers.at(0).density, 0.94f);

@@ -268,7 +268,8 @@ TEST(Calculation, TheJacobianOfTheReadingRowsGivesThePopulationsOfTheFullEvaluat
 
 TEST(Calculation, EveryIterationMatrixIsFactoredToTheBitsOfTheDenseElimination) {
   // SGEFA over the non-zero blocks, checked against the dense LINPACK loops on every matrix
-  // the integrator factors in whole runs: entries (zero signs included), pivots and INFO.
+  // the integrator factors in whole runs: entries (zero signs included), pivots and INFO; and
+  // SGESL within the factors' extents against the solution over every row.
   FactorizationCheck check;
   checkFactorizations(&check);
   for (const CalculationInputs& inputs : variedSystems()) {
@@ -277,6 +278,8 @@ TEST(Calculation, EveryIterationMatrixIsFactoredToTheBitsOfTheDenseElimination) 
   checkFactorizations(nullptr);
   EXPECT_GT(check.factorizations, 100);
   EXPECT_EQ(check.mismatches, 0);
+  EXPECT_GT(check.solves, check.factorizations);
+  EXPECT_EQ(check.solveMismatches, 0);
 }
 
 TEST(Calculation, IntegrationFailureIsExplainedByItsState) {

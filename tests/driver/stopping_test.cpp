@@ -78,6 +78,10 @@ TEST(Stopping, RefreshIntervalIsARoundFractionOfTheAbsorptionThickness) {
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(refreshInterval(c.AP, c.E, c.stp), c.du) << c.AP * c.E / c.stp;
   }
+  // An absorption thickness beyond the float range (the logarithm infinite) gives an interval
+  // beyond any target, without an integer conversion of infinity.
+  EXPECT_GT(refreshInterval(238.0f, 1.0e5f, 1.0e-38f), 1.0e30f);
+  EXPECT_GE(refreshInterval(1.0f, 0.01f, 3.0e38f), 0.0f);
 }
 
 TEST(Stopping, ChargeSensitivityByProjectileAndTolerance) {

@@ -298,6 +298,36 @@ TEST(SgefaTest, TheCheckFactorsEachMatrixTwiceAndCountsTheFactorisations) {
   EXPECT_EQ(check.factorizations, 20);  // no longer checked
 }
 
+// The solution over the extents of the factors leaves out operations on their zeros; with
+// right-hand sides that hold zeros of both signs, tiny values whose products underflow and an
+// occasional infinity, it must give the bits of the solution over every row.
+TEST(SgeslTest, TheSolutionWithinTheExtentsGivesTheDenseBits) {
+  std::mt19937 random(13);
+  std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+  FactorExtents extents;
+  for (int32_t trial = 0; trial < 3000; ++trial) {
+    const int32_t n = 1 + trial % 40;
+    std::vector<float> lu = sparseTestMatrix(random, n, trial % 6);
+    std::vector<int32_t> pivots(static_cast<size_t>(n));
+    int32_t info = -1;
+    SGEFA(lu.data(), n, n, pivots.data(), info, &extents);
+    std::vector<float> b(static_cast<size_t>(n));
+    for (float& x : b) {
+      switch (random() % 8) {
+        case 0: x = 0.0f; break;
+        case 1: x = -0.0f; break;
+        case 2: x = 1.0e-30f * value(random); break;
+        case 3: x = random() % 50 == 0 ? std::numeric_limits<float>::infinity() : value(random); break;
+        default: x = value(random); break;
+      }
+    }
+    std::vector<float> dense = b;
+    SGESL(lu.data(), n, n, pivots.data(), b.data(), 0, &extents);
+    SGESL(lu.data(), n, n, pivots.data(), dense.data(), 0);
+    ASSERT_EQ(bitsOf(b), bitsOf(dense)) << "trial " << trial << ", n " << n << ", info " << info;
+  }
+}
+
 TEST(SgeslTest, SolvesSystemAndTransposedSystem) {
   const int32_t n = 4;
   const std::vector<float> original = columnMajor(n, {1.0f, 2.0f, 0.5f, -1.0f,  //

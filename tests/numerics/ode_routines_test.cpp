@@ -385,7 +385,7 @@ TEST(OdeRoutines, JacobianIncrementTakesTheSignBitOfTheSlope) {
     int32_t IPVT[1] = {0};
     bool IER = false;
     SDPST(EL.data(), recordingDecay, nullptr, H, IMPL, nullptr, MATDIM, MITER, ML, MU, N, NDE, NQ, SAVE2, T, nullptr,
-          Y, YH, YWT, UROUND, NFE, NJE, A, DFDY, FAC, IER, IPVT, SAVE1, ISWFLG, BND, JSTATE, nullptr, nullptr);
+          Y, YH, YWT, UROUND, NFE, NJE, A, DFDY, FAC, IER, IPVT, SAVE1, ISWFLG, BND, JSTATE, nullptr, nullptr, nullptr);
     EXPECT_EQ(lastPerturbedY < 0.5f, std::signbit(slope)) << "slope " << slope;
     EXPECT_EQ(Y[0], 0.5f) << "the perturbed component is restored";
   }
@@ -441,7 +441,7 @@ JacobianOutcome differenceJacobian(std::vector<float> Y, std::vector<float> YWT,
   out.IPVT.assign(6, 0);
   SDPST(EL.data(), sparseRhs, nullptr, H, IMPL, nullptr, MATDIM, MITER, ML, MU, N, NDE, NQ, SAVE2.data(), T, nullptr,
         Y.data(), YH.data(), YWT.data(), UROUND, out.NFE, NJE, A.data(), out.DFDY.data(), out.FAC.data(), out.IER,
-        out.IPVT.data(), out.SAVE1.data(), ISWFLG, out.BND, out.JSTATE, nullptr, structure);
+        out.IPVT.data(), out.SAVE1.data(), ISWFLG, out.BND, out.JSTATE, nullptr, structure, nullptr);
   out.Y = Y;
   return out;
 }

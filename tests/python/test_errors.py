@@ -75,9 +75,10 @@ def test_a_stopped_integration_keeps_the_rows_it_reached():
 
 def test_the_calculations_refusals_read_as_utf8():
     # The input checks of the calculation word their refusals on its console, in code page 437.
-    with pytest.raises(korvel.RefusedError, match="minimum step \\(µg/cm²\\)"):
-        korvel.run(**{**SMALL, "thickness": 1e19})
-    scan = korvel.scan(**{**SMALL, "thickness": [1e19, 0.2]})
+    # (steps of 1 ng/cm² would take more than a million output thicknesses to 5 mg/cm²)
+    with pytest.raises(korvel.RefusedError, match="maximum step \\(µg/cm²\\)"):
+        korvel.run(**{**SMALL, "thickness": 5, "steps": (1e-3, 1e-3)})
+    scan = korvel.scan(**{**SMALL, "thickness": [5, 0.01], "steps": (1e-3, 1e-3)})
     assert "µg/cm²" in scan.points[0]["message"] and scan.points[0]["status"] == "refused"
     assert "µg/cm²" in scan.table["message"][0]
 

@@ -96,6 +96,23 @@ TEST(EnergyLoss, EnergyAfterThicknessAgreesWithRungeKutta) {
   }
 }
 
+// The ranges at several energies in one pass, in the order asked: each that of csdaRange alone
+// to about 1e-6, one energy's exactly, none outside the model's energies.
+TEST(EnergyLoss, RangesInOnePassAreTheRangesOneByOne) {
+  const std::vector<double> energies = {11.4, 0.01, 1000.0, 0.02, 2000.0, 3.0, 0.5, 11.4, 0.011};
+  for (const auto& [Z1, Z2] : {std::pair{92, 6}, {36, 79}, {2, 1}}) {
+    const StoppingCase c = caseOf(Z1, Z2);
+    const std::vector<std::optional<double>> ranges = csdaRanges(c, energies);
+    ASSERT_EQ(ranges.size(), energies.size());
+    for (size_t i = 0; i < energies.size(); ++i) {
+      const std::optional<double> alone = csdaRange(c, energies[i]);
+      ASSERT_EQ(ranges[i].has_value(), alone.has_value()) << energies[i];
+      if (alone) EXPECT_NEAR(*ranges[i], *alone, 2.0e-6 * *alone) << Z1 << " in " << Z2 << " at " << energies[i];
+    }
+    EXPECT_EQ(csdaRanges(c, {11.4})[0], csdaRange(c, 11.4));
+  }
+}
+
 // The energy after R(E1) − R(E2) is E2; after a little more than R(E1) the ion has stopped. (The
 // two integrals step through ln E on different grids; the jump of ZBL's s(ε) at ε = 30 limits
 // their agreement at low energy to some 10⁻⁶.)

@@ -5,7 +5,8 @@ if (format ne 'png' && format ne 'svg' && format ne 'pdf') { exit error 'format:
 if (format eq 'png') { set terminal pngcairo size 1000,700 enhanced font 'Sans,12' }
 if (format eq 'svg') { set terminal svg size 1000,700 enhanced font 'Sans,12' background '#ffffff' }
 if (format eq 'pdf') { set terminal pdfcairo size 7.0in,4.9in enhanced font 'Sans,12' }
-set output 'configurations.'.format
+if (!exists("outfile")) outfile = 'configurations.'.format
+set output outfile
 set encoding utf8
 set datafile separator comma
 set grid xtics mxtics ytics lt 1 lc rgb '#d0d0d0' lw 1, lt 1 lc rgb '#ececec' lw 1
