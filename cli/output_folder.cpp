@@ -64,38 +64,6 @@ std::string lockText(const std::string& command) { return std::to_string(::getpi
 // True when a process of this id runs (one of another user counts as running).
 bool processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
-// Takes the folder's lock, or tells who holds it. A lock whose process has ended is taken over.
-std::optional<Problem> takeLock(const fs::path& folder, const std::string& command) {
-  const fs::path lock = folder / kLockFile;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const int descriptor = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (descriptor >= 0) {
-      const std::string text = lockText(command);
-      const bool written = ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-      ::close(descriptor);
-      if (written) return std::nullopt;
-      std::error_code ignored;
-      fs::remove(lock, ignored);
-      return Problem{ProblemKind::kFileProblem, lock.string() + ": the lock cannot be written"};
-    }
-    if (errno != EEXIST) return fileProblem(lock, "the lock cannot be made", std::error_code(errno, std::generic_category()));
-    std::ifstream held(lock);
-    std::string pidLine, holder;
-    std::getline(held, pidLine);
-    std::getline(held, holder);
-    const pid_t pid = static_cast<pid_t>(std::atol(pidLine.c_str()));
-    if (processRuns(pid)) {
-      return Problem{ProblemKind::kFileProblem,
-                     folder.string() + ": in use by another korvel (process " + pidLine + ": " + holder +
-                         "); wait until it ends, or write to another folder with -o (a lock left behind by a "
-                         "crash is " + lock.string() + ")"};
-    }
-    std::error_code ignored;
-    fs::remove(lock, ignored);  // left by a process that has ended
-  }
-  return Problem{ProblemKind::kFileProblem, lock.string() + ": the lock cannot be taken"};
-}
-
 std::vector<std::string> readManifest(const fs::path& folder) {
   std::vector<std::string> names;
   std::ifstream file(folder / kManifestFile);
@@ -170,6 +138,37 @@ std::vector<std::string> ownNames(const fs::path& folder, const std::vector<std:
 }
 
 }  // namespace
+
+std::optional<Problem> takeFolderLock(const fs::path& folder, const std::string& command) {
+  const fs::path lock = folder / kLockFile;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int descriptor = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (descriptor >= 0) {
+      const std::string text = lockText(command);
+      const bool written = ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      ::close(descriptor);
+      if (written) return std::nullopt;
+      std::error_code ignored;
+      fs::remove(lock, ignored);
+      return Problem{ProblemKind::kFileProblem, lock.string() + ": the lock cannot be written"};
+    }
+    if (errno != EEXIST) return fileProblem(lock, "the lock cannot be made", std::error_code(errno, std::generic_category()));
+    std::ifstream held(lock);
+    std::string pidLine, holder;
+    std::getline(held, pidLine);
+    std::getline(held, holder);
+    const pid_t pid = static_cast<pid_t>(std::atol(pidLine.c_str()));
+    if (processRuns(pid)) {
+      return Problem{ProblemKind::kFileProblem,
+                     folder.string() + ": in use by another korvel (process " + pidLine + ": " + holder +
+                         "); wait until it ends, or write to another folder with -o (a lock left behind by a "
+                         "crash is " + lock.string() + ")"};
+    }
+    std::error_code ignored;
+    fs::remove(lock, ignored);  // left by a process that has ended
+  }
+  return Problem{ProblemKind::kFileProblem, lock.string() + ": the lock cannot be taken"};
+}
 
 std::vector<std::string> pictureFiles(const std::vector<std::string>& formats) {
   std::vector<std::string> names;
@@ -258,7 +257,7 @@ Outcome<std::unique_ptr<FolderClaim>> claimOutputFolder(const FolderRequest& req
   fs::create_directories(folder, error);
   if (error) return fileProblem(folder, "the output folder cannot be made", error);
   if (!fs::is_directory(folder)) return Problem{ProblemKind::kFileProblem, folder.string() + ": the output folder is a file"};
-  if (std::optional<Problem> problem = takeLock(folder, request.command)) return *problem;
+  if (std::optional<Problem> problem = takeFolderLock(folder, request.command)) return *problem;
   const std::vector<std::string> previous = readManifest(folder);
   // From here on the claim owns the lock and removes it on every way out.
   auto claim = std::make_unique<FolderClaim>(folder, joined(previous, request.files));

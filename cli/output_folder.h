@@ -45,6 +45,10 @@ struct FolderRequest {
   bool removePrevious = true;      // remove the files the manifest lists (a run); false: add to them (pictures)
 };
 
+// Takes the folder's lock for `command` (its process id and command line in the lock file), or
+// tells who holds it. A lock whose process has ended is taken over.
+std::optional<Problem> takeFolderLock(const std::filesystem::path& folder, const std::string& command);
+
 // A command's hold on its output folder; the lock goes when the claim does.
 class FolderClaim {
  public:

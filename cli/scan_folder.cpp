@@ -1,11 +1,5 @@
 #include "cli/scan_folder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -31,39 +25,11 @@ std::optional<Problem> removePointFolder(const std::filesystem::path& folder) {
   return std::nullopt;
 }
 
-// The lock's text: the process id on the first line, the command on the second.
-std::string lockText(const std::string& command) { return std::to_string(::getpid()) + "\n" + command + "\n"; }
-
-bool processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
-
 }  // namespace
 
 Outcome<std::unique_ptr<FolderLock>> FolderLock::take(const std::filesystem::path& folder, const std::string& command) {
-  const std::filesystem::path file = folder / kLockFile;
-  // Twice at most: a lock whose process has ended (a scan that was stopped) is taken over.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (descriptor >= 0) {
-      const std::string text = lockText(command);
-      const bool written = ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-      ::close(descriptor);
-      std::unique_ptr<FolderLock> lock(new FolderLock(file));
-      if (!written) return fileProblem(file, "the lock cannot be written");
-      return lock;
-    }
-    if (errno != EEXIST) return fileProblem(file, std::string("the lock cannot be made (") + std::strerror(errno) + ")");
-    std::ifstream held(file);
-    std::string pid, holder;
-    std::getline(held, pid);
-    std::getline(held, holder);
-    if (processRuns(static_cast<pid_t>(std::atol(pid.c_str())))) {
-      return fileProblem(folder, "in use by another korvel (process " + pid + ": " + holder +
-                                     "); wait until it ends, or write to another folder with -o");
-    }
-    std::error_code error;
-    std::filesystem::remove(file, error);
-  }
-  return fileProblem(file, "the lock cannot be taken");
+  if (std::optional<Problem> problem = takeFolderLock(folder, command)) return *problem;
+  return std::unique_ptr<FolderLock>(new FolderLock(folder / kLockFile));
 }
 
 FolderLock::~FolderLock() {

@@ -12,14 +12,13 @@
 #include "case/problem.h"
 #include "analysis/scan_table.h"
 
-// The lock of a folder (kLockFile, the lock a run takes in its folder, so that a scan, a merge and
-// a run into one folder exclude each other), made with O_CREAT|O_EXCL and holding the owner's
-// process id and command line; removed when the lock is dropped.
+// The lock of a scan's folder while the scan (or a merge) writes there: the lock a run takes
+// (takeFolderLock), so that a scan, a merge and a run into one folder exclude each other; removed
+// when the lock is dropped.
 class FolderLock {
  public:
-  // The lock of the existing `folder` for `command` (its command line); a file problem when a running
-  // process holds it (naming that process and its command) or it cannot be made. A lock whose
-  // process has ended is taken over.
+  // The lock of the existing `folder` for `command` (its command line); a file problem when a
+  // running process holds it or it cannot be made.
   static Outcome<std::unique_ptr<FolderLock>> take(const std::filesystem::path& folder, const std::string& command);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
