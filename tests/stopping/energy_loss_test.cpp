@@ -107,7 +107,9 @@ TEST(EnergyLoss, RangesInOnePassAreTheRangesOneByOne) {
     for (size_t i = 0; i < energies.size(); ++i) {
       const std::optional<double> alone = csdaRange(c, energies[i]);
       ASSERT_EQ(ranges[i].has_value(), alone.has_value()) << energies[i];
-      if (alone) EXPECT_NEAR(*ranges[i], *alone, 2.0e-6 * *alone) << Z1 << " in " << Z2 << " at " << energies[i];
+      if (alone) {
+        EXPECT_NEAR(*ranges[i], *alone, 2.0e-6 * *alone) << Z1 << " in " << Z2 << " at " << energies[i];
+      }
     }
     EXPECT_EQ(csdaRanges(c, {11.4})[0], csdaRange(c, 11.4));
   }
