@@ -33,17 +33,17 @@ class FolderLock {
 // scan runs, and the pictures with their scripts.
 inline constexpr const char* kScanTable = "scan.csv";
 inline constexpr const char* kScanJson = "scan.json";
-inline constexpr const char* kPartial = ".part";
+inline constexpr const char* kPartial = ".incomplete";  // as a run marks its unfinished files
 
-// Removes what an earlier scan wrote into `folder`, found from its scan.json (or the scan.json.part
+// Removes what an earlier scan wrote into `folder`, found from its scan.json (or the scan.json.incomplete
 // of a scan that did not finish): the run files in each of its point folders (the folder itself
 // when nothing else is left in it), its tables and its pictures; nothing else. A file problem
 // when a scan.json there was not written by a scan of korvel, or a file cannot be removed.
 std::optional<Problem> removeEarlierScan(const std::filesystem::path& folder);
 
-// The scan's two tables while it runs: scan.csv.part and scan.json.part, one line per point as
+// The scan's two tables while it runs: scan.csv.incomplete and scan.json.incomplete, one line per point as
 // it is added, renamed to scan.csv and scan.json when the last point is in. A scan that stops
-// early leaves the .part files, whole lines up to the last point added.
+// early leaves the .incomplete files, whole lines up to the last point added.
 class ScanFiles {
  public:
   // Creates the two files in `folder` with their first lines.

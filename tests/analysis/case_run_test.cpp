@@ -51,7 +51,7 @@ TEST_F(CaseRuns, AFolderlessRunKeepsTheRowsOfARunIntoAFolder) {
     const char* name = runTableName(static_cast<RunTable>(t));
     EXPECT_EQ(readBytes(folder_ / "whole" / name), readBytes(intoFolder.folder / name)) << name;
   }
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "whole" / "fractions.csv.part"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "whole" / "fractions.csv.incomplete"));
 }
 
 // An interruption stops the run at the output thickness where it is asked for, and is told

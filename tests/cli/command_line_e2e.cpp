@@ -501,9 +501,9 @@ TEST_F(CommandLine, AKilledScanLeavesWholeLinesInItsPartialTablesAndTheNextScanT
                              "/korvel' scan scan.toml -q -o killed --energy 5:400:0.1 --thickness 0.01 --jobs 2 "
                              "& pid=$!; sleep 1; kill -9 $pid; wait $pid; } 2> /dev/null";
   std::system(killed.c_str());
-  ASSERT_TRUE(fs::exists(folder_ / "killed/scan.csv.part"));
+  ASSERT_TRUE(fs::exists(folder_ / "killed/scan.csv.incomplete"));
   EXPECT_FALSE(fs::exists(folder_ / "killed/scan.csv"));
-  for (const char* name : {"killed/scan.csv.part", "killed/scan.json.part"}) {
+  for (const char* name : {"killed/scan.csv.incomplete", "killed/scan.json.incomplete"}) {
     const std::string text = readBytes(folder_ / name);
     EXPECT_TRUE(!text.empty() && text.back() == '\n') << name;
   }

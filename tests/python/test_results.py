@@ -50,7 +50,7 @@ def test_write_replaces_whole_files_and_leaves_no_partial_one(run, tmp_path):
     run.write(tmp_path)
     assert (tmp_path / "notes.txt").read_text() == "mine"
     assert (tmp_path / "fractions.csv").read_text().startswith("thickness_ug_cm2,energy_MeV_u,q36,")
-    assert not list(tmp_path.glob("*.part"))
+    assert not list(tmp_path.glob("*.incomplete"))
     with pytest.raises(korvel.FileError):
         run.write(tmp_path / "notes.txt")
 
