@@ -37,7 +37,7 @@ std::optional<Problem> fractionSumProblem(const StepRecord& record, int32_t ZP) 
   }
   if (std::fabs(shown - 100.0) <= kFractionSumTolerance) return std::nullopt;
   const std::string where = "the charge-state fractions at " + shortestText(record.thickness) + " µg/cm² (" +
-                            fixedText(record.energy, 3) + " MeV/u) sum to " + fixedText(shown, 3) + " %, not 100 % within " +
+                            fixedText(static_cast<double>(record.energy), 3) + " MeV/u) sum to " + fixedText(shown, 3) + " %, not 100 % within " +
                             shortestText(kFractionSumTolerance) + " percentage point: ";
   const std::string why = std::fabs(all - 100.0) <= kFractionSumTolerance
                               ? fixedText(all - shown, 3) + " % of the ions carry more electrons than the atom has, "
