@@ -181,6 +181,10 @@ std::string usageMessage(const CLI::App& app, const CLI::ParseError& error) {
     }
     const std::string typed = app.remaining().front();
     message = "unknown command " + typed + didYouMean(typed, commands);
+  } else if (const std::string_view what = error.what(); dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr &&
+                                                         what.ends_with(" was given a disallowed flag override")) {
+    const std::string_view flag = what.substr(0, what.find(' '));
+    message = "--" + std::string(flag) + ": found a value after '='; accepted: the flag alone (--" + std::string(flag) + ")";
   } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     for (const std::string& extra : command.remaining()) {
       if (!extra.starts_with("-")) continue;
@@ -210,7 +214,7 @@ int runCommandLine(int argc, char** argv) {
   bool initForce = false;
   init->add_option("file", initPath, "The case file to write (default: standard output)")->type_name("FILE");
   init->add_flag("--force", initForce, "Replace an existing file of that name");
-  refuseEmptyValues(*init);
+  refuseUnreadableValues(*init);
 
   CLI::App* scan = app.add_subcommand("scan", "Calculate every combination of the axes' values, side by side");
   ScanOptions scanOptions;
@@ -228,7 +232,7 @@ int runCommandLine(int argc, char** argv) {
   merge->add_option("-o,--output", mergeOutput, "Folder of the joined scan.csv and scan.json")
       ->type_name("DIR")
       ->capture_default_str();
-  refuseEmptyValues(*merge);
+  refuseUnreadableValues(*merge);
 
   CLI::App* materials = app.add_subcommand("materials", "List the materials a target can name");
 
@@ -241,7 +245,7 @@ int runCommandLine(int argc, char** argv) {
       ->check(CLI::IsMember({"png", "svg", "pdf"}))
       ->type_name("FORMAT[,FORMAT...]")
       ->capture_default_str();
-  refuseEmptyValues(*plot);
+  refuseUnreadableValues(*plot);
 
   try {
     app.parse(argc, argv);

@@ -121,13 +121,16 @@ const CLI::Validator& finiteNumber() {
   return check;
 }
 
-void refuseEmptyValues(CLI::App& app) {
+void refuseUnreadableValues(CLI::App& app) {
   static const CLI::Validator notEmpty(
       [](std::string& text) -> std::string { return text.empty() ? "found an empty value; accepted: a value" : ""; },
       "", "NOT_EMPTY");
   for (CLI::Option* option : app.get_options()) {
-    if (option->get_expected_min() > 0 && !option->get_name().empty() && option->get_name() != "--help") {
+    if (option->get_name().empty() || option->get_name() == "--help") continue;
+    if (option->get_expected_min() > 0) {
       option->check(notEmpty);
+    } else {
+      option->disable_flag_override();
     }
   }
 }
@@ -202,7 +205,7 @@ void addRunOptions(CLI::App& run, RunOptions& options) {
     run.get_option(name)->check(finiteNumber());
   }
   run.get_option("--stopping-table")->excludes("--stopping-points");
-  refuseEmptyValues(run);
+  refuseUnreadableValues(run);
 }
 
 Outcome<CaseSettings> optionSettings(const RunOptions& options) {

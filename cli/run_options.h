@@ -42,8 +42,9 @@ struct RunOptions {
 // that name the option.
 void addRunOptions(CLI::App& run, RunOptions& options);
 
-// Refuses an empty value of every option of `app` that takes one.
-void refuseEmptyValues(CLI::App& app);
+// Refuses what no option of `app` can read: an empty value of an option that takes one, and a
+// value given to a flag ("--quiet=nan"), which CLI11 would otherwise convert without a check.
+void refuseUnreadableValues(CLI::App& app);
 
 // A number option's check: a finite number that a float holds.
 const CLI::Validator& finiteNumber();

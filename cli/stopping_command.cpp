@@ -6,6 +6,7 @@
 #include "case/stopping_calculator.h"
 #include "case/strings.h"
 #include "cli/run_command.h"
+#include "cli/run_options.h"
 #include "case/scan_axes.h"
 #include "input/exit_status.h"
 
@@ -129,6 +130,7 @@ void addStoppingOptions(CLI::App& stopping, StoppingCommandOptions& options) {
       ->type_name("pierce-blann|hubert|bare")
       ->capture_default_str();
   stopping.add_flag("--csv", options.csv, "A CSV table (one header line, shortest digits) instead of text");
+  refuseUnreadableValues(stopping);
 }
 
 int stoppingCommand(const StoppingCommandOptions& options, std::ostream& out, std::ostream& err) {

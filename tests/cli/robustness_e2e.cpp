@@ -87,6 +87,8 @@ TEST_F(Robustness, RefusedInputsLeaveTheFolderAsItWas) {
       {"a quote after a number", "run after-number.toml -o kept", 2, "after-number.toml:1:5: found a character"},
       {"nan stopping points", k + "--thickness 1 --stopping-points nan 1 2 3", 2, "--stopping-points: found nan"},
       {"nan equilibrium tolerance", k + "--thickness 1 --equilibrium-tolerance nan", 2, "--equilibrium-tolerance"},
+      {"a value given to a flag", k + "--thickness 1 --no-classic=nan", 2,
+       "--no-classic: found a value after '='; accepted: the flag alone"},
       {"an infinite energy", "--projectile Kr --charge 26 --target C -o kept --thickness 1 --energy inf", 2, "--energy: found inf; accepted: a finite number"},
       {"an empty output folder", std::string(kKrypton) + " --thickness 1 -o ''", 2, "--output: found an empty value"},
       {"an empty element", "--thickness 1 -o kept --projectile '' --charge 26 --energy 20 --target C", 2,
