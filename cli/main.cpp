@@ -1,6 +1,7 @@
 // korvel: without arguments the classic program (the dialog on ruziri.dat in the working
 // directory, the six result files), with arguments the command line.
 #include <cstdio>
+#include <exception>
 #include <iostream>
 
 #include "cli/command_line.h"
@@ -44,4 +45,14 @@ int classicProgram() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return argc <= 1 ? classicProgram() : runCommandLine(argc, argv); }
+// Every failure korvel knows of is a value with its status; an exception that reaches here is a
+// fault no check foresaw (memory exhausted, a library's own throw), said plainly instead of an
+// abort.
+int main(int argc, char** argv) {
+  try {
+    return argc <= 1 ? classicProgram() : runCommandLine(argc, argv);
+  } catch (const std::exception& fault) {
+    std::cerr << "korvel: internal error: " << fault.what() << "\n";
+    return kExitInternalError;
+  }
+}

@@ -6,3 +6,4 @@ inline constexpr int kExitInputError = 2;          // a usage error, or an input
 inline constexpr int kExitRefused = 3;             // inputs the model refuses
 inline constexpr int kExitIntegrationFailure = 4;  // the integrator gave up, or a fatal numerical message
 inline constexpr int kExitFileError = 5;           // a file (or the console) that cannot be read or written
+inline constexpr int kExitInternalError = 1;       // a fault of korvel itself that no check foresaw
