@@ -61,11 +61,11 @@ std::string significantText(double value, int digits) {
 
 std::string arealDensityText(float microgramsPerCm2) {
   const double value = static_cast<double>(microgramsPerCm2);
+  if (!std::isfinite(value)) return shortestText(microgramsPerCm2) + " µg/cm²";
   const double magnitude = std::fabs(value);
-  if (magnitude < 1.0e3 || !std::isfinite(value)) return shortestText(microgramsPerCm2) + " µg/cm²";
-  const bool grams = magnitude >= 1.0e6;
-  const double scaled = value / (grams ? 1.0e6 : 1.0e3);
-  std::string text = shortestText(scaled);
+  const char* unit = magnitude >= 1.0e6 ? " g/cm²" : magnitude >= 1.0e3 ? " mg/cm²" : " µg/cm²";
+  const double scaled = value / (magnitude >= 1.0e6 ? 1.0e6 : magnitude >= 1.0e3 ? 1.0e3 : 1.0);
+  std::string text = magnitude >= 1.0e3 ? shortestText(scaled) : shortestText(microgramsPerCm2);
   if (text.size() > 6) {
     text = significantText(scaled, 4);
     if (text.find('.') != std::string::npos) {
@@ -73,7 +73,7 @@ std::string arealDensityText(float microgramsPerCm2) {
       if (text.back() == '.') text.pop_back();
     }
   }
-  return text + (grams ? " g/cm²" : " mg/cm²");
+  return text + unit;
 }
 
 std::string trimmed(std::string_view text) {

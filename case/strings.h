@@ -18,7 +18,7 @@ std::string fixedText(double value, int decimals);
 std::string significantText(double value, int digits);
 
 // An areal density given in µg/cm² in the unit that reads best for a person: "340 µg/cm²",
-// "1.2 mg/cm²", "20 mg/cm²", "3.5 g/cm²" (at most 4 significant digits after a change of unit).
+// "1.2 mg/cm²", "20 mg/cm²", "3.5 g/cm²"; a value of many digits to 4 significant ones ("229.9 µg/cm²").
 std::string arealDensityText(float microgramsPerCm2);
 
 // The text without the blanks and tabs at its ends.

@@ -61,6 +61,7 @@ TEST(ArealDensityText, PicksTheUnitThatReadsBest) {
       {0.5f, "0.5 µg/cm²"},      {340.0f, "340 µg/cm²"},     {999.0f, "999 µg/cm²"},
       {1000.0f, "1 mg/cm²"},     {1200.0f, "1.2 mg/cm²"},    {20000.0f, "20 mg/cm²"},
       {1234.567f, "1.235 mg/cm²"}, {2.0e7f, "20 g/cm²"},    {3.5e6f, "3.5 g/cm²"},
+      {229.86934f, "229.9 µg/cm²"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(arealDensityText(value), text) << value;
 }
